@@ -88,7 +88,7 @@ int End(int r) {
 
 // --- 1686 -------------------------------------------------------------------------
 
-int ListAction(DlgCommandArgs* a) {
+int CriteriaListAction(DlgCommandArgs* a) {
   const int kind = DlgArgLiteral(a, 0);
   DlgControl* box = Control(a, 1);
   List list;
@@ -213,7 +213,7 @@ int TableNodes(uint32_t tree, uint8_t table, uint32_t except) {
   return n;
 }
 
-int FieldPick(DlgCommandArgs* a) {
+int CriteriaFieldPick(DlgCommandArgs* a) {
   const int side = DlgArgLiteral(a, 0);
   DlgControl* query = Control(a, 1);
   DlgControl* box = Control(a, 2);
@@ -271,7 +271,7 @@ int FieldPick(DlgCommandArgs* a) {
   return NodeWrite(n.handle, nullptr, nullptr, nullptr, &n.record) != 0 ? kQwRefused : 0;
 }
 
-int ShowCurrent(DlgCommandArgs* a) {
+int CriteriaShowCurrent(DlgCommandArgs* a) {
   const int kind = DlgArgLiteral(a, 0);
   DlgControl* x = Control(a, 1);
   uint32_t tree = 0;
@@ -308,7 +308,7 @@ int ShowCurrent(DlgCommandArgs* a) {
   return 0;
 }
 
-int EditCurrent(DlgCommandArgs* a) {
+int CriteriaEditCurrent(DlgCommandArgs* a) {
   const int kind = DlgArgLiteral(a, 0);
   DlgControl* x = Control(a, 1);
   uint32_t tree = 0;
@@ -334,7 +334,7 @@ int EditCurrent(DlgCommandArgs* a) {
              : 0;
 }
 
-int Add(DlgCommandArgs* a) {
+int CriteriaAdd(DlgCommandArgs* a) {
   DlgControl* tables = Control(a, 0);
   char tableText[kNodeTextBytes] = {}, second[kNodeTextBytes] = {}, fieldText[kNodeTextBytes] = {},
       secondField[kNodeTextBytes] = {}, op[5] = {};
@@ -381,7 +381,7 @@ int Add(DlgCommandArgs* a) {
                   static_cast<const CriteriaNodeRecord*>(nullptr), kNodeRecordWire);
 }
 
-int Remove(DlgCommandArgs* a) {
+int CriteriaRemove(DlgCommandArgs* a) {
   DlgControl* box = Control(a, 0);
   uint32_t tree = 0;
   Node n;
@@ -404,7 +404,7 @@ int Remove(DlgCommandArgs* a) {
 
 // --- 1692 --------------------------------------------------------------------------
 
-int EditorCreate(DlgCommandArgs* a) {
+int CriteriaEditorCreate(DlgCommandArgs* a) {
   DlgControl* item = Control(a, 0);
   DlgControl* box = Control(a, 1);
   if (item == nullptr || item->window == 0) return kQwRefused;
@@ -452,13 +452,13 @@ int EditorCreate(DlgCommandArgs* a) {
 int QueryCriteriaDialogCommand(DlgCommandArgs* args, uint16_t id) {
   int r = 0;
   switch (id) {
-    case 1686: r = ListAction(args); break;
-    case 1687: r = FieldPick(args); break;
-    case 1688: r = ShowCurrent(args); break;
-    case 1689: r = EditCurrent(args); break;
-    case 1690: r = Add(args); break;
-    case 1691: r = Remove(args); break;
-    case 1692: r = EditorCreate(args); break;
+    case 1686: r = CriteriaListAction(args); break;
+    case 1687: r = CriteriaFieldPick(args); break;
+    case 1688: r = CriteriaShowCurrent(args); break;
+    case 1689: r = CriteriaEditCurrent(args); break;
+    case 1690: r = CriteriaAdd(args); break;
+    case 1691: r = CriteriaRemove(args); break;
+    case 1692: r = CriteriaEditorCreate(args); break;
     default: return 0;
   }
   return End(r);

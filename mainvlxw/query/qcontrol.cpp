@@ -73,7 +73,7 @@ uint16_t QueryFlag(DlgControl* c) { return DialogNumber(c) == kDialogAlt ? 0 : 1
 
 // --- the companions -----------------------------------------------------------
 
-void CompanionsClear(QueryControlData* d, DlgControl* c) {
+void QueryCompanionsClear(QueryControlData* d, DlgControl* c) {
   for (uint16_t off : {d->fieldBox, d->operatorBox, d->valueBox}) {
     DlgControl* box = Element(c, off);
     To(box, CB_SETCURSEL, 0xFFFF);
@@ -83,7 +83,7 @@ void CompanionsClear(QueryControlData* d, DlgControl* c) {
   QueryValueListFilled = 0;
 }
 
-void CompanionsReset(QueryControlData* d, DlgControl* c, int32_t except) {
+void QueryCompanionsReset(QueryControlData* d, DlgControl* c, int32_t except) {
   if (except != 0) {
     DlgControl* box = Element(c, d->fieldBox);
     To(box, CB_SETCURSEL, 0);
@@ -104,7 +104,7 @@ void CompanionsReset(QueryControlData* d, DlgControl* c, int32_t except) {
   }
 }
 
-void CompanionsEnable(QueryControlData* d, DlgControl* c, uint16_t enable, bool withQueryOnly) {
+void QueryCompanionsEnable(QueryControlData* d, DlgControl* c, uint16_t enable, bool withQueryOnly) {
   for (uint16_t off : {d->fieldBox, d->operatorBox, d->valueBox, d->further[0], d->further[1], d->further[2]})
     To(Element(c, off), kDlgEnable, enable);
   if (withQueryOnly && EditsQuery(c)) To(Element(c, d->queryOnly), kDlgEnable, enable);
@@ -117,7 +117,7 @@ uint32_t FieldHandle(DlgControl* fieldBox) {
   return handle;
 }
 
-void ValueStateUpdate(QueryControlData* d, DlgControl* c) {
+void QueryValueStateUpdate(QueryControlData* d, DlgControl* c) {
   DlgControl* value = Element(c, d->valueBox);
   const int32_t edit = To(value, kMsgEditOf);
   if (edit != 0) To(reinterpret_cast<DlgControl*>(FarRefNear(static_cast<FarRef>(edit))), kMsgRefreshEdit);
@@ -134,7 +134,7 @@ void ValueStateUpdate(QueryControlData* d, DlgControl* c) {
 
 // A condition made of the companions, inserted before (0) or after the
 // current node.
-int NodeInsert(QueryControlData* d, DlgControl* c, uint16_t position) {
+int QueryNodeInsert(QueryControlData* d, DlgControl* c, uint16_t position) {
   char field[kNodeTextBytes] = {}, op[4] = {}, typed[kTextValueBytes] = {}, value[kTextValueBytes] = {};
   DlgControl* fieldBox = Element(c, d->fieldBox);
   TextOf(fieldBox, field, kFieldTextMax);
@@ -159,7 +159,7 @@ int NodeInsert(QueryControlData* d, DlgControl* c, uint16_t position) {
 
 // The current condition shown in the companions, or a companion's change
 // written to it.
-int ShowNode(QueryControlData* d, DlgControl* c, uint16_t change, LPARAM which) {
+int QueryControlShowNode(QueryControlData* d, DlgControl* c, uint16_t change, LPARAM which) {
   const uint32_t tree = d->tree;
   const uint32_t node = TreeCurrent(tree);
   DlgControl* fieldBox = Element(c, d->fieldBox);
@@ -167,21 +167,21 @@ int ShowNode(QueryControlData* d, DlgControl* c, uint16_t change, LPARAM which) 
   DlgControl* valueBox = Element(c, d->valueBox);
   if (node == tree || node == 0) {
     if (change == 1) {
-      CompanionsReset(d, c, static_cast<int32_t>(which));
-      NodeInsert(d, c, 1);
-      CompanionsEnable(d, c, 1, false);
-      ValueStateUpdate(d, c);
+      QueryCompanionsReset(d, c, static_cast<int32_t>(which));
+      QueryNodeInsert(d, c, 1);
+      QueryCompanionsEnable(d, c, 1, false);
+      QueryValueStateUpdate(d, c);
       return 0;
     }
-    CompanionsClear(d, c);
-    CompanionsEnable(d, c, 0, true);
+    QueryCompanionsClear(d, c);
+    QueryCompanionsEnable(d, c, 0, true);
     return 1;
   }
   char first[kNodeTextBytes] = {}, op[4] = {}, second[kNodeTextBytes] = {};
   CriteriaNodeRecord r{};
   if (NodeRead(node, first, op, second, &r) != 0) return kQwRefused;
   if (change != 1) {
-    CompanionsEnable(d, c, 1, false);
+    QueryCompanionsEnable(d, c, 1, false);
     To(fieldBox, CB_SELECTSTRING, 0xFFFF, reinterpret_cast<LPARAM>(first));
     To(fieldBox, kDlgUpdate);
     To(operatorBox, CB_SELECTSTRING, 0xFFFF, reinterpret_cast<LPARAM>(op));
@@ -190,7 +190,7 @@ int ShowNode(QueryControlData* d, DlgControl* c, uint16_t change, LPARAM which) 
     To(valueBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(second));
     To(valueBox, kDlgUpdate);
     QueryValueListFilled = 0;
-    ValueStateUpdate(d, c);
+    QueryValueStateUpdate(d, c);
     return 0;
   }
   char text[kNodeTextBytes] = {}, value[kTextValueBytes] = {};
@@ -256,7 +256,7 @@ DlgControl* ControlOfWindow(HWND w) {
   return a != nullptr ? a->control : nullptr;
 }
 
-LRESULT CALLBACK AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK QueryCriteriaAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DlgControl* c = ControlOfWindow(window);
   QueryControlData* d = DataOf(c);
   switch (message) {
@@ -327,7 +327,7 @@ LRESULT CALLBACK AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       break;
   }
   const Area* a = AreaOf(window);
-  if (a != nullptr && a->old != nullptr && a->old != AreaProc) return CallWindowProc(a->old, window, message, wParam, lParam);
+  if (a != nullptr && a->old != nullptr && a->old != QueryCriteriaAreaProc) return CallWindowProc(a->old, window, message, wParam, lParam);
   return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -338,7 +338,7 @@ void Subclass(HWND w, DlgControl* c) {
   }
   for (Area& a : g_areas)
     if (a.window == 0) {
-      a = Area{w, c, SetWindowProc(w, AreaProc)};
+      a = Area{w, c, SetWindowProc(w, QueryCriteriaAreaProc)};
       return;
     }
 }
@@ -347,7 +347,7 @@ int Register(HINSTANCE instance) {
   if (g_registered) return 0;
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = AreaProc;
+  wc.lpfnWndProc = QueryCriteriaAreaProc;
   wc.hInstance = instance;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = kAreaClass;
@@ -358,7 +358,7 @@ int Register(HINSTANCE instance) {
 
 // --- the control's steps ---------------------------------------------------------
 
-int Create(DlgControl* c, QueryControlData* d) {
+int QueryControlCreate(DlgControl* c, QueryControlData* d) {
   DlgHeader* h = DlgHeaderOf(c);
   HWND w = c->window;
   if (w == 0 && h != nullptr && h->window != 0) w = GetDlgItem(h->window, c->id);
@@ -373,7 +373,7 @@ int Create(DlgControl* c, QueryControlData* d) {
   d->tree = tree;
   QueryCurrentTree = d->tree;
   if (d->pending) {
-    CompanionsEnable(d, c, 0, true);
+    QueryCompanionsEnable(d, c, 0, true);
     return 0;
   }
   uint32_t criteria = 0;
@@ -385,8 +385,8 @@ int Create(DlgControl* c, QueryControlData* d) {
     TreeMode(tree, kTreeEditing);
     QueryControlProc(c, DlgOwnerWindow(c), kQueryShowNode, 0, 0, 0);
   } else {
-    NodeInsert(d, c, 1);
-    ValueStateUpdate(d, c);
+    QueryNodeInsert(d, c, 1);
+    QueryValueStateUpdate(d, c);
   }
   return 0;
 }
@@ -401,7 +401,7 @@ void ValueFlagSet(DlgControl* c, QueryControlData* d) {
   }
 }
 
-int Refresh(DlgControl* c, QueryControlData* d) {
+int QueryControlRefresh(DlgControl* c, QueryControlData* d) {
   if (EditsQuery(c)) {
     char text[kQueryTextBytes] = {};
     const uint16_t status = (Flags(c) & kQueryPropertyFlag) ? kPropAskFlag : 0;
@@ -413,7 +413,7 @@ int Refresh(DlgControl* c, QueryControlData* d) {
         d->pending = 0;
         DlgControlIndexCall(Element(c, d->fieldBox));
         DlgControlIndexCall(Element(c, d->operatorBox));
-        CompanionsReset(d, c, -1);
+        QueryCompanionsReset(d, c, -1);
       }
     } else {
       if (QaCall(kOrdQueryText, "", QueryFlag(c)) == 0) QaCall(kOrdTableClose, uint16_t(0));
@@ -425,7 +425,7 @@ int Refresh(DlgControl* c, QueryControlData* d) {
   return 0;
 }
 
-int Apply(DlgControl* c, QueryControlData* d, DlgControl* from) {
+int QueryControlApply(DlgControl* c, QueryControlData* d, DlgControl* from) {
   DlgHeader* h = DlgHeaderOf(c);
   if (h != nullptr && h->flagWord == 2) return 0;
   char text[kQueryTextBytes] = {}, item[kQueryTextBytes] = {};
@@ -439,20 +439,29 @@ int Apply(DlgControl* c, QueryControlData* d, DlgControl* from) {
     if (r != 0) {
       SetErrorMessage(static_cast<uint16_t>(r), nullptr);
     } else {
-      CompanionsEnable(d, c, 1, true);
+      QueryCompanionsEnable(d, c, 1, true);
       DlgControlIndexCall(Element(c, d->fieldBox));
       DlgControlIndexCall(Element(c, d->operatorBox));
-      CompanionsReset(d, c, -1);
-      NodeInsert(d, c, 1);
+      QueryCompanionsReset(d, c, -1);
+      QueryNodeInsert(d, c, 1);
       d->pending = 0;
     }
   } else {
     r = QaCall(kOrdQuerySet, static_cast<const char*>(text), QueryFlag(c));
     if (r != 0) SetErrorMessage(static_cast<uint16_t>(r), nullptr);
   }
-  if (r == 0) ValueStateUpdate(d, c);
+  if (r == 0) QueryValueStateUpdate(d, c);
   QueryValueListFilled = 0;
   return r;
+}
+
+// The tree goes with the dialog; a control that edits the query itself
+// lets the assistant close its table.
+void QueryControlFree(DlgControl* c, QueryControlData* d) {
+  if (EditsQuery(c) && !d->pending) QaCall(kOrdTableClose, uint16_t(0));
+  if (d->tree != 0) CritCall(kCrTreeDestroy, d->tree);
+  if (QueryCurrentTree == d->tree) QueryCurrentTree = 0;
+  d->tree = 0;
 }
 
 }  // namespace
@@ -487,18 +496,15 @@ int32_t QueryControlProc(DlgControl* c, HWND owner, uint16_t message, uint16_t e
   switch (message) {
     case kDlgPrepare: {
       if (inactive) return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
-      const int r = wParam == 0 ? Refresh(c, d) : Apply(c, d, reinterpret_cast<DlgControl*>(lParam));
+      const int r = wParam == 0 ? QueryControlRefresh(c, d) : QueryControlApply(c, d, reinterpret_cast<DlgControl*>(lParam));
       DlgDefaultProc(c, owner, message, extra, wParam, lParam);
       return r == kQwOutOfMemory ? -1 : 0;
     }
     case kDlgFreeData:
-      if (EditsQuery(c) && !d->pending) QaCall(kOrdTableClose, uint16_t(0));
-      if (d->tree != 0) CritCall(kCrTreeDestroy, d->tree);
-      if (QueryCurrentTree == d->tree) QueryCurrentTree = 0;
-      d->tree = 0;
+      QueryControlFree(c, d);
       return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
     case kDlgApply: {
-      const int r = Create(c, d);
+      const int r = QueryControlCreate(c, d);
       if (r != 0) return r == kQwOutOfMemory ? -1 : r;
       return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
     }
@@ -513,10 +519,10 @@ int32_t QueryControlProc(DlgControl* c, HWND owner, uint16_t message, uint16_t e
       return d->criteria != 0 ? 1 : 0;
     case kQueryShowNode:
       if (inactive || d->pending) return 0;
-      return ShowNode(d, c, wParam, lParam);
+      return QueryControlShowNode(d, c, wParam, lParam);
     case kQueryNodeCommand:
       if (inactive) return 0;
-      if (wParam == kQueryNodeInsert) return NodeInsert(d, c, static_cast<uint16_t>(lParam));
+      if (wParam == kQueryNodeInsert) return QueryNodeInsert(d, c, static_cast<uint16_t>(lParam));
       if (wParam == kQueryNodeDelete) {
         const uint32_t node = TreeCurrent(d->tree);
         if (node != d->tree) CriteriaTreeReset(d->tree, node, 1);
@@ -525,8 +531,8 @@ int32_t QueryControlProc(DlgControl* c, HWND owner, uint16_t message, uint16_t e
       }
       if (wParam == kQueryNodesClear) {
         CriteriaTreeReset(d->tree, 0, 1);
-        CompanionsClear(d, c);
-        CompanionsEnable(d, c, 0, false);
+        QueryCompanionsClear(d, c);
+        QueryCompanionsEnable(d, c, 0, false);
       }
       return 0;
     case kDlgForgetWindow: return 0;
