@@ -959,4 +959,42 @@ TEST_F(QueryWindow, ADialogTextIsSetAppendedOrPutInFront) {
   DestroyWindow(dialog);
 }
 
+// --- the record limit of the query dialog ----------------------------------------------------
+
+TEST_F(QueryWindow, AnEmptyLimitIsRefusedOnlyWhereALimitIsAskedFor) {
+  const uint32_t tree = TreeCreate(0, 0, 0, nullptr);
+  ASSERT_NE(tree, 0u);
+  CriteriaNodeRecord r{};
+  r.firstKind = kValueField;
+  r.first.field = 7;
+  r.op[0] = '>';
+  r.secondKind = kValueText;
+  r.secondWord = 1;
+  r.second.data = const_cast<char*>("2");
+  ASSERT_EQ(CritCall(kCrNodeInsert, uint16_t(1), TreeCurrent(tree), "AMOUNT", ">", "2",
+                     static_cast<const CriteriaNodeRecord*>(&r), kNodeRecordWire),
+            0);
+  g_fake[1].tree = tree;
+  g_fake[3].text = "";
+  // Without the limit asked for, an empty field leaves the limit alone.
+  g_fake[2].check = 0;
+  EXPECT_EQ(Run({L(663), L(0), C(1), C(2), C(3)}), 0);
+  EXPECT_NE(g_recordGrid, 0u);
+  EXPECT_EQ(g_options & 0x20, 0);
+  CritCall(kCrCriteriaFree, &g_recordGrid);
+  g_recordGrid = 0;
+  // Asked for and empty: refused, and the query before it comes back.
+  g_fake[2].check = 1;
+  g_calls.clear();
+  EXPECT_EQ(Run({L(663), L(0), C(1), C(2), C(3)}), kQwNoText);
+  EXPECT_EQ(ErrorRecord()->message, kQwNoText);
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), 97), g_calls.end()) << "the kept query is given back";
+  EXPECT_EQ(g_recordGrid, 0u) << "the kept query had no criteria";
+  // The tree's value is text again.
+  CriteriaNodeRecord after{};
+  ASSERT_EQ(NodeRead(TreeNext(0, tree), nullptr, nullptr, nullptr, &after), 0);
+  EXPECT_EQ(int(after.secondKind), int(kValueText));
+  CritCall(kCrTreeDestroy, tree);
+}
+
 }  // namespace
