@@ -91,9 +91,19 @@ inline std::vector<std::string> Calls(std::initializer_list<const char*> names) 
   return out;
 }
 
+// The folders of this test run, removed when the run ends.
+struct TempFolders {
+  std::vector<std::filesystem::path> made;
+  ~TempFolders() {
+    std::error_code ignored;
+    for (const auto& d : made) std::filesystem::remove_all(d, ignored);
+  }
+};
+
 inline std::string HostPath(const char* folder, const char* name) {
+  static TempFolders folders;
   auto dir = std::filesystem::temp_directory_path() / (std::string(folder) + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  if (std::filesystem::create_directories(dir)) folders.made.push_back(dir);
   return (dir / name).string();
 }
 
