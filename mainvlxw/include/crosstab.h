@@ -56,7 +56,6 @@ constexpr int kCrosstabNameMost = 46;
 constexpr uint16_t kCrosstabNameBlock = 513, kCrosstabQuotedName = 1027, kCrosstabRangeText = 514,
                    kCrosstabCellText = 25, kCrosstabCriteriaText = 60;
 
-#pragma pack(push, 1)
 struct CrosstabState {
   uint16_t rows;         // of the last range checked, field-name row included
   uint16_t columns;
@@ -88,7 +87,6 @@ struct CrosstabState {
   char lastRange[kCrosstabNameBlock];
   uint16_t sourcePosition;
 };
-#pragma pack(pop)
 
 CrosstabState& Crosstab();
 // CrosstabStartup: all fields zero, as at the program's start.

@@ -64,13 +64,13 @@ TEST(EntryCrosstab, TheThreeDialogsTakeTheRangeTheHeadingsAndTheValues) {
     Menu(kDataCrosstab);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->dialogNumber, 622);
+    EXPECT_EQ(int(h->dialogNumber), 622);
     TypeInto(h, 50, "A1..B4");
     Press(VK_RETURN);   // read by the refusal's message
     Click(h, IDOK);
     EXPECT_EQ(ModelessCount(), 1);
     ASSERT_NE(OpenDialog(), nullptr);
-    EXPECT_EQ(OpenDialog()->dialogNumber, 622);
+    EXPECT_EQ(int(OpenDialog()->dialogNumber), 622);
     SCOPED_TRACE("Escape gives the dialog up");
     Press(VK_ESCAPE);
     Settle();
@@ -86,7 +86,7 @@ TEST(EntryCrosstab, TheThreeDialogsTakeTheRangeTheHeadingsAndTheValues) {
   Click(h, IDOK);
   h = OpenDialog();
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(h->dialogNumber, 738);
+  ASSERT_EQ(int(h->dialogNumber), 738);
   ASSERT_EQ(ListCount(h, 52), 3);
   EXPECT_EQ(ListText(h, 52, 0), "Region");
   EXPECT_EQ(ListText(h, 52, 2), "Sales");
@@ -97,7 +97,7 @@ TEST(EntryCrosstab, TheThreeDialogsTakeTheRangeTheHeadingsAndTheValues) {
   Click(h, IDOK);
   h = OpenDialog();
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(h->dialogNumber, 739);
+  ASSERT_EQ(int(h->dialogNumber), 739);
   ASSERT_EQ(ListCount(h, 53), 1) << "only the fields not used for headings";
   EXPECT_EQ(ListText(h, 53, 0), "Sales");
   EXPECT_TRUE(Checked(h, 55)) << "the sum to start with";

@@ -117,8 +117,8 @@ TEST_F(CrosstabChecks, DatabaseRangesAreCheckedBeforeAnythingIsBuilt) {
     if (c.want == 0) {
       EXPECT_EQ(Crosstab().rows, 2);
       EXPECT_EQ(Crosstab().columns, 3);
-      EXPECT_EQ(d.start, Cell(0, 0));
-      EXPECT_EQ(d.end, Cell(2, 1));
+      EXPECT_EQ(CellAddr(d.start), Cell(0, 0));
+      EXPECT_EQ(CellAddr(d.end), Cell(2, 1));
     }
   }
 }
