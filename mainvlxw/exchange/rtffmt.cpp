@@ -9,6 +9,7 @@
 // is dropped and the rendering fails.
 #include <win/gdi.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "addinprop.h"
@@ -379,6 +380,7 @@ void RtfCellText(RtfWriter& w, CellAddr a, char* text, int* code, bool* negative
     const uint16_t kind = CellDisplayContent(int(CellAddrSheet(a)), int(CellAddrColumn(a)), int(CellAddrRow(a)), &shown);
     if ((kind & 7) == 1) *code = uint8_t(shown.prefix) ? uint8_t(shown.prefix) : kCodeLeft;
     CellShownText(a, text, kCellTextMax);
+    text[kCellTextMax] = 0;  // a text result comes whole, whatever the width
     const int n = int(std::strlen(text));
     if (n == kCellTextMax && std::strspn(text, "*") == size_t(n)) {
       // A number too wide for any width: as many stars as its column shows.
@@ -562,7 +564,8 @@ bool RtfParaFormat(RtfWriter& w, int code, CellAddr a, bool negative) {
 }
 
 void RtfCell(RtfWriter& w, CellAddr a, bool textOnly) {
-  char text[kCellTextMax + 1];
+  // The shown text of a cell fills a whole format buffer before it is cut.
+  char text[std::max(kCellTextMax + 1, kFormatBufferMax)];
   int code = 0;
   bool negative = false;
   RtfCellText(w, a, text, &code, &negative);

@@ -42,7 +42,8 @@ void RtfCellBorders(RtfWriter& w, const StyleRecord& style);
 void RtfBorder(RtfWriter& w, char side, const BorderSide& border);
 void RtfCellShading(RtfWriter& w, const StyleRecord& style);
 void RtfCell(RtfWriter& w, CellAddr cell, bool textOnly);
-// RtfCellText: the cell's text as shown (at most 512 characters), its
+// RtfCellText: the cell's text as shown (at most 512 characters; text holds
+// kFormatBufferMax bytes, as the shown text is made whole first), its
 // alignment code (a label prefix, 1 left, 2 right) and whether it is a
 // negative number.
 void RtfCellText(RtfWriter& w, CellAddr cell, char* text, int* code, bool* negative);

@@ -210,9 +210,12 @@ int CriteriaText(char* out, uint16_t size, int kind, uint16_t mode) {
     uint16_t isText = record.secondKind == kValueText && !number ? 1 : 0;
     uint16_t answer = 0;
     if (QaCall(kOrdValueIsText, &record, &answer) == 0) isText = answer == 1 ? 1 : 0;
-    if (!isText || std::strlen(second) + 3 > kNodeTextBytes) continue;
+    const size_t length = std::strlen(second);
+    if (!isText || length + 3 > kNodeTextBytes) continue;
     char quoted[kNodeTextBytes] = {};
-    std::snprintf(quoted, sizeof quoted, "\"%s\"", second);
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, second, length);
+    quoted[length + 1] = '"';
     NodeWrite(node, nullptr, nullptr, quoted, nullptr);
   }
   if (e == 0) e = CritCall(kCrTreeText, tree, mode, out, size);

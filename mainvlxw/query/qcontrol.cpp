@@ -204,7 +204,10 @@ int QueryControlShowNode(QueryControlData* d, DlgControl* c, uint16_t change, LP
       const int32_t selection = To(fieldBox, kMsgSelection);
       QaCall(kOrdItemGet, kItemFieldValue, static_cast<int16_t>(selection), static_cast<char*>(item),
              uint16_t(kNodeTextBytes));
-      std::snprintf(value, sizeof value, "%s", item);
+      // A field's value item may be longer than a typed value's room: it is cut there.
+      const size_t whole = strnlen(item, sizeof value - 1);
+      std::memcpy(value, item, whole);
+      value[whole] = 0;
       r.secondKind = kValueText;
       r.secondWord = static_cast<uint16_t>(std::strlen(value));
       r.second.data = value;
