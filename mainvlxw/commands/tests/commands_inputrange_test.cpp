@@ -125,7 +125,7 @@ TEST_F(InputRangeRuns, ThePointerVisitsOnlyTheUnprotectedCellsAndEnterEndsTheRun
   EXPECT_FALSE(Waiting());
   EXPECT_TRUE(Marked(Cell(4, 0)));
   EXPECT_EQ(g_macroErrors.stateWord & (kMacDispRunActive | kMacDispWaitsUser), 0);
-  EXPECT_EQ(InputRangeStateGet().input.start, kNoAddress);
+  EXPECT_EQ(CellAddr(InputRangeStateGet().input.start), kNoAddress);
 }
 
 TEST_F(InputRangeRuns, ACallTableKeyRunsTheMacroBesideItAndTheRunResumes) {
@@ -168,7 +168,7 @@ TEST_F(InputRangeRuns, ANestedRunResumesTheOuterOneWhenItEnds) {
   Key('n');
   ASSERT_TRUE(Waiting());
   EXPECT_EQ(CellPointerAddress(), Cell(0, 4));
-  EXPECT_EQ(InputRangeStateGet().input.start, Cell(0, 4));
+  EXPECT_EQ(CellAddr(InputRangeStateGet().input.start), Cell(0, 4));
   EXPECT_EQ(MacroRunState().frames, 2);
   Chars("5");
   Key(kEnter);
@@ -178,7 +178,7 @@ TEST_F(InputRangeRuns, ANestedRunResumesTheOuterOneWhenItEnds) {
   EXPECT_TRUE(Marked(Cell(4, 1)));
   EXPECT_FALSE(Marked(Cell(4, 0)));
   ASSERT_TRUE(Waiting());
-  EXPECT_EQ(InputRangeStateGet().input.start, Cell(0, 0));
+  EXPECT_EQ(CellAddr(InputRangeStateGet().input.start), Cell(0, 0));
   EXPECT_EQ(MacroRunState().frames, 0);
   Key(kEsc);
   EXPECT_TRUE(Marked(Cell(4, 0)));
@@ -263,11 +263,11 @@ TEST_F(InputRangeRuns, RangesFollowAStructuralEditOrLoseACorner) {
   RangeDesc unset{};
   MakeRangeDesc(&unset, kNoAddress, kNoAddress);
   EXPECT_EQ(RangeDescAdjust(&unset), 0);
-  EXPECT_EQ(unset.start, kNoAddress);
+  EXPECT_EQ(CellAddr(unset.start), kNoAddress);
   RangeDesc r = Range(Cell(2, 3), Cell(0, 1));
   EXPECT_EQ(RangeDescAdjust(&r), 0);   // no edit in force: the corners put in order
-  EXPECT_EQ(r.start, Cell(0, 1));
-  EXPECT_EQ(r.end, Cell(2, 3));
+  EXPECT_EQ(CellAddr(r.start), Cell(0, 1));
+  EXPECT_EQ(CellAddr(r.end), Cell(2, 3));
 }
 
 TEST_F(InputRangeRuns, TheRunsRangesMoveWithInsertedRows) {
@@ -277,9 +277,9 @@ TEST_F(InputRangeRuns, TheRunsRangesMoveWithInsertedRows) {
   ASSERT_TRUE(Waiting());
   RangeDesc above = Range(Cell(0, 0), Cell(0, 0));
   ASSERT_EQ(RowsInsert(&above, 0), 0);
-  EXPECT_EQ(InputRangeStateGet().input.start, Cell(0, 1));
-  EXPECT_EQ(InputRangeStateGet().input.end, Cell(2, 2));
-  EXPECT_EQ(InputRangeStateGet().callTable.start, Cell(6, 1));
+  EXPECT_EQ(CellAddr(InputRangeStateGet().input.start), Cell(0, 1));
+  EXPECT_EQ(CellAddr(InputRangeStateGet().input.end), Cell(2, 2));
+  EXPECT_EQ(CellAddr(InputRangeStateGet().callTable.start), Cell(6, 1));
   // The moved call table still runs the macro beside its key.
   Key('q');
   EXPECT_TRUE(Marked(Cell(4, 2)));
@@ -287,7 +287,7 @@ TEST_F(InputRangeRuns, TheRunsRangesMoveWithInsertedRows) {
   EXPECT_EQ(CellPointerAddress(), Cell(0, 1));
   Key(kEsc);
   EXPECT_FALSE(Waiting());
-  EXPECT_EQ(InputRangeStateGet().input.start, kNoAddress);
+  EXPECT_EQ(CellAddr(InputRangeStateGet().input.start), kNoAddress);
 }
 
 // ---- The classic macro letters.

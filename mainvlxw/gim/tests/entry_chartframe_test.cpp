@@ -79,9 +79,14 @@ TEST(EntryChartFrame, AnAddedTextIsDraggedInsideTheOpenFrame) {
   const int16_t textBox[4] = {1200, 1200, 2600, 1700};
   GraphElement* text = GraphTextElementMake(textBox, "Best quarter", 0);
   ASSERT_NE(text, nullptr);
-  GraphElement** link = &record->elements;
-  while (*link != nullptr) link = &(*link)->next;
-  *link = text;
+  // The records are packed: the list is walked by value.
+  if (record->elements == nullptr) {
+    record->elements = text;
+  } else {
+    GraphElement* last = record->elements;
+    while (last->next != nullptr) last = last->next;
+    last->next = text;
+  }
 
   DoubleClickAt(Middle(chart));
   ASSERT_EQ(OpenChartObject(), chart);

@@ -115,7 +115,7 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
     ASSERT_EQ(NamedChartFind(shown->source, &settings), 0) << shown->source;
     Repaint(sheet);
     ASSERT_TRUE(shown->elements != nullptr);
-    EXPECT_NE(shown->elements->pictureBuilt, 0) << "painting built the picture";
+    EXPECT_NE(int(shown->elements->pictureBuilt), 0) << "painting built the picture";
     EXPECT_GT(Inked(sheet, 200), before + 500) << "the chart is painted in the window";
     Capture(sheet, "graphnew_line");
     const struct {
@@ -127,7 +127,7 @@ TEST(EntryGraphNew, TheSelectionBecomesAChartBesideIt) {
       settings->image[kChartImageType] = k.type;
       ChartElementsRefresh(shown);
       Repaint(sheet);
-      EXPECT_NE(shown->elements->pictureBuilt, 0);
+      EXPECT_NE(int(shown->elements->pictureBuilt), 0);
       EXPECT_GT(Inked(sheet, 200), before + 500);
       Capture(sheet, k.name);
     }

@@ -237,7 +237,7 @@ TEST_F(QueryControl, CreatingWithoutCriteriaStartsWithTheCompanionsCondition) {
   CriteriaNodeRecord r{};
   ASSERT_EQ(NodeRead(TreeCurrent(Tree()), nullptr, nullptr, nullptr, &r), 0);
   EXPECT_EQ(int(r.firstKind), int(kValueField));
-  EXPECT_EQ(r.first.field, 8u) << "the field comes from the field box's selection";
+  EXPECT_EQ(uint32_t(r.first.field), 8u) << "the field comes from the field box's selection";
   EXPECT_EQ(int(r.secondKind), int(kValueText));
   EXPECT_EQ(Send(kQueryTree, 0, 0), 0) << "a current node";
   const std::string shot = std::string(VLX_TEST_TMP) + "/query_control.png";

@@ -62,9 +62,15 @@ class FrameEdit : public ObjectPane {
   }
   void Append(GraphElement* e) {
     ASSERT_NE(e, nullptr);
-    GraphElement** link = &record_.elements;
-    while (*link != nullptr) link = &(*link)->next;
-    *link = e;
+    // The records are packed: the list is walked by value, not through
+    // pointers to their link fields.
+    if (record_.elements == nullptr) {
+      record_.elements = e;
+      return;
+    }
+    GraphElement* last = record_.elements;
+    while (last->next != nullptr) last = last->next;
+    last->next = e;
   }
   GraphElement* Text(int16_t l, int16_t t, int16_t r, int16_t b) {
     const int16_t box[4] = {l, t, r, b};

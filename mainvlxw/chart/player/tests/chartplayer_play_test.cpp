@@ -340,7 +340,7 @@ TEST_F(Player, RecordingMakesPartRecordsWithTheirBounds) {
     ChartPicturePlay(&g, kPlayRecord);
     EXPECT_TRUE(g_log.empty());
   }
-  ASSERT_TRUE(g.partsRecorded);
+  ASSERT_NE(int(g.partsRecorded), 0);
   std::vector<const ChartPartRecord*> parts;
   for (const ChartPartRecord* r = g.parts; r != nullptr; r = r->next) parts.push_back(r);
   ASSERT_EQ(parts.size(), 4u);
