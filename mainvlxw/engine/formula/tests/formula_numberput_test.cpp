@@ -18,6 +18,7 @@
 #include "cellwrite.h"
 #include "formula_fixture.h"
 #include "pool.h"
+#include "recalc.h"
 #include "undo.h"
 #include "valstack.h"
 
@@ -60,6 +61,16 @@ Stored Read(CellAddr a) {
   if (s.type == kCellPacked) s.packed = CellSlotPackedWord(slot);
   if (s.type == kCellNumber) std::memcpy(s.body, CellSlotBody(slot), kNumberBodySize);
   return s;
+}
+
+// A changed cell is marked, or still waits in the recent-change list to be
+// marked: which of the two depends on what the list held before, so the two
+// writers are compared by the pair.
+bool NotedChanged(CellAddr a) {
+  if (CellMarkTest(a)) return true;
+  for (int i = 0; i < RecalcRecentCount(); ++i)
+    if (RecalcRecentAt(i) == a) return true;
+  return false;
 }
 
 class NumberPut : public ::testing::TestWithParam<uint16_t> {
@@ -173,7 +184,7 @@ TEST_P(NumberPut, RunStoresWhatOneByOneStores) {
       ASSERT_EQ(+a.type, +b.type) << i;
       ASSERT_EQ(a.packed, b.packed) << i;
       ASSERT_EQ(std::memcmp(a.body, b.body, kNumberBodySize), 0) << i;
-      ASSERT_EQ(CellMarkTest(cells[i]), CellMarkTest(other(cells[i]))) << i;
+      ASSERT_EQ(NotedChanged(cells[i]), NotedChanged(other(cells[i]))) << i;
     }
     EXPECT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
     if (undo) UndoShutdown();
