@@ -74,7 +74,11 @@ enum : uint16_t {
   kFamilyRealToo = 10,
 };
 constexpr uint16_t kKindChart = 2;
-constexpr uint16_t kKindAttrMerged = 5;
+// Kinds 3 to 7 are formatting, style and view attributes; of those, 3 to 6
+// answer the range families with a range record.
+constexpr uint16_t kKindAttrFirst = 3, kKindAttrRangeLast = 6;
+// A range record holds no range when a row is this.
+constexpr uint16_t kRowNone = 0xFFFF;
 constexpr uint16_t kZoomNormal = 100;
 // Property 785's choice of code table (the value 0 chooses it).
 constexpr uint16_t kCodeTableChosen = 1;
@@ -259,10 +263,10 @@ struct Request {
   }
 };
 
-// Kinds 3 to 7 belong to the attribute layer; it leaves the direct kinds
-// (3 and 4) to the family.
+// Kinds 3 to 7 belong to the attribute layer, which answers by the whole
+// reference.
 bool attrKind(const Request& r, int* result) {
-  if (kindOf(r.designator) < kKindAttrMerged) return false;
+  if (kindOf(r.designator) < kKindAttrFirst) return false;
   int16_t answer[kPropertyTextMax / 2] = {};
   *result = AttrQueryById(static_cast<uint32_t>(r.property) << 16 | r.designator, answer,
                           static_cast<uint16_t>(r.context));
@@ -271,6 +275,26 @@ bool attrKind(const Request& r, int* result) {
     if (r.size > sizeof(int16_t)) static_cast<char*>(r.out)[r.size - 1] = '\0';
   }
   return true;
+}
+
+// Kinds 3 to 6 of the range families: the range record the attribute layer
+// answers; false when it holds no range (nothing written counts as none).
+bool attrKindRange(const Request& r, RangeDesc* range, int* result) {
+  int16_t answer[kPropertyTextMax / 2] = {};
+  RangeBounds bounds{0, 0, kRowNone, 0, 0, kRowNone};
+  std::memcpy(answer, &bounds, sizeof bounds);
+  *result = AttrQueryById(static_cast<uint32_t>(r.property) << 16 | r.designator, answer,
+                          static_cast<uint16_t>(r.context));
+  std::memcpy(&bounds, answer, sizeof bounds);
+  if (bounds.startRow == kRowNone || bounds.endRow == kRowNone) return false;
+  *range = RangeDesc{kRangeDescType, 0,
+                     MakeCellAddr(bounds.startColumn, bounds.startSheet, bounds.startRow),
+                     MakeCellAddr(bounds.endColumn, bounds.endSheet, bounds.endRow)};
+  return true;
+}
+bool attrRangeKind(const Request& r) {
+  const uint16_t kind = kindOf(r.designator);
+  return kind >= kKindAttrFirst && kind <= kKindAttrRangeLast;
 }
 
 // Kind 2: the current chart's sub-object at the designator's index (a
@@ -663,13 +687,6 @@ int naOut(const Request& r) {
   return 0;
 }
 
-// The direct kinds (3 and 4) answer a word.
-int directOut(const Request& r, int v) {
-  if (kindOf(r.designator) < 3) return numberOut(r, v);
-  r.word(v);
-  return 0;
-}
-
 int getReal(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
@@ -727,9 +744,18 @@ bool activeChildPlace(ChildPlace* out) {
   return true;
 }
 
+// The attribute words that a number property tells as a number: the sheet
+// background and default text colours, the grid colour and the tab colour.
+bool attrWordAsNumber(uint16_t n) { return (n >= 623 && n <= 625) || n == 634; }
+
 int getNumber(const Request& r) {
   int result = 0;
-  if (attrKind(r, &result)) return result;
+  if (attrKind(r, &result)) {
+    if (result != 0 || !attrWordAsNumber(r.number()) || r.out == nullptr || r.size < sizeof(int16_t)) return result;
+    int16_t word = 0;
+    std::memcpy(&word, r.out, sizeof word);
+    return numberOut(r, word);
+  }
   if (kindOf(r.designator) == kKindChart) {
     // The chart's word at the index; 645-647 tell the decimal places of the
     // format that word holds.
@@ -749,10 +775,10 @@ int getNumber(const Request& r) {
       // The current window's zoom.
       const WindowRec* w = CurrentWorksheetWindow();
       const auto* view = w != nullptr ? static_cast<const WorksheetViewRecord*>(w->view) : nullptr;
-      return directOut(r, view != nullptr ? view->options.zoom : kZoomNormal);
+      return numberOut(r, view != nullptr ? view->options.zoom : kZoomNormal);
     }
     case 620:
-      return directOut(r, kZoomNormal);
+      return numberOut(r, kZoomNormal);
     case 590:
       return numberOut(r, CurrentFile() >= 0 ? FileSheetCount(CurrentFile()) : 0);
     case 582: {
@@ -1092,10 +1118,29 @@ int multiRangeText(const Request& r, char separator) {
 
 int getRange(const Request& r) {
   int result = 0;
-  if (attrKind(r, &result)) return result;
-  if (r.designator & kMultiRange) return multiRangeText(r, ';');
   const uint16_t n = r.number();
   char buffer[kPropertyTextMax];
+  // The attribute kinds answer a range record; without a range 449 and 450
+  // stay empty, the others propose the cell pointer.
+  if (attrRangeKind(r)) {
+    RangeDesc d{};
+    if (attrKindRange(r, &d, &result)) {
+      char* cursor = buffer;
+      if (rangeText(d, &cursor, buffer + sizeof buffer - 1)) {
+        *cursor = '\0';
+        r.text(buffer);
+        return result;
+      }
+    }
+    if (n == 449 || n == 450) r.text("");
+    else {
+      cellPointerText(false, buffer, sizeof buffer);
+      r.text(buffer);
+    }
+    return result;
+  }
+  if (attrKind(r, &result)) return result;
+  if (r.designator & kMultiRange) return multiRangeText(r, ';');
   const uint16_t kind = kindOf(r.designator);
   if (n == 474) {
     // The first range of the selection in a worksheet; a chart or drawing
@@ -1127,11 +1172,6 @@ int getRange(const Request& r) {
     r.text(buffer);
     return 0;
   }
-  // Kinds 3 and 4 hold no range record here: 449 and 450 stay empty.
-  if ((kind == 3 || kind == 4) && (n == 449 || n == 450)) {
-    r.text("");
-    return 0;
-  }
   // A chart's sub-object: the graph range at the index, in normal form.
   if (kind == kKindChart) {
     char reference[kPropertyTextMax];
@@ -1159,9 +1199,20 @@ int getRange(const Request& r) {
 
 int getRangeList(const Request& r) {
   int result = 0;
+  char buffer[kPropertyTextMax];
+  // The attribute kinds answer one range record; an empty list proposes the
+  // cell pointer, but for property 1602.
+  if (attrRangeKind(r)) {
+    RangeDesc d{};
+    char* cursor = buffer;
+    if (attrKindRange(r, &d, &result) && rangeText(d, &cursor, buffer + sizeof buffer - 1)) *cursor = '\0';
+    else if (r.number() == 1602) buffer[0] = '\0';
+    else cellPointerText(false, buffer, sizeof buffer);
+    r.text(buffer);
+    return result;
+  }
   if (attrKind(r, &result)) return result;
   if (r.designator & kMultiRange) return multiRangeText(r, ';');
-  char buffer[kPropertyTextMax];
   // The slot's ranges, each in normal form, joined by the argument
   // separator within 513 bytes.
   size_t size = r.size < sizeof buffer ? r.size : sizeof buffer;

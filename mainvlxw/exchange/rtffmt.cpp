@@ -295,20 +295,13 @@ void RtfFontAndColorTables(RtfWriter& w) {
   RtfWrite(w, '}', "\r\n");
 }
 
-int NamedStyleNameGet(int16_t file, unsigned n, char* out, size_t size) {
+int NamedStyleNameGet(unsigned n, char* out, size_t size) {
   if (out == nullptr || size == 0) return 0;
   out[0] = 0;
   if (n < kNamedStyleFirst || n > kNamedStyleLast) return 0;
   const unsigned index = n - 1;
   const uint16_t property = uint16_t(index < 8 ? kPropStyleNameFirst + index : kPropStyleNameNinth + (index - 8));
-  if (PropertyGet(property, uint16_t(kDesignatorStyleName + index), out, size) != 0 || out[0] == 0) {
-    // Where the property service serves no style names, the file's own
-    // style block answers.
-    char name[kNamedStyleName] = "";
-    NamedStyleGet(file, n, nullptr, name, nullptr);
-    std::strncpy(out, name, size - 1);
-    out[size - 1] = 0;
-  }
+  if (PropertyGet(property, uint16_t(kDesignatorStyleName + index), out, size) != 0) out[0] = 0;
   return int(std::strlen(out));
 }
 
@@ -318,7 +311,7 @@ void RtfStylesheet(RtfWriter& w) {
   RtfWrite(w, '{', "\\stylesheet");
   for (unsigned n = kNamedStyleFirst; n <= kNamedStyleLast; ++n) {
     char name[kPropertyTextMax];
-    if (NamedStyleNameGet(file, n, name, sizeof name) == 0) continue;
+    if (NamedStyleNameGet(n, name, sizeof name) == 0) continue;
     uint32_t word = 0;
     NamedStyleGet(file, n, &word, nullptr, nullptr);
     const StyleRecord style = *StyleRecordById(SheetFormatTable(sheet), styleField(word));

@@ -505,9 +505,9 @@ int RtfRender(void* context, uint16_t format);
 // from firstColumn on, one byte each (0 hidden).
 void ColumnWidthsSlice(int sheet, unsigned firstColumn, unsigned count, uint8_t* out);
 // NamedStyleNameGet: the name of named style n (1-16) as the property
-// service serves it for the current format set, else as the file's style
-// block keeps it; empty for an unnamed style. Its length.
-int NamedStyleNameGet(int16_t file, unsigned n, char* out, size_t size);
+// service serves it for the current format set; empty for an unnamed style
+// or without a format set. Its length.
+int NamedStyleNameGet(unsigned n, char* out, size_t size);
 // What the drawing recorder tells of a picture it records: the file the
 // picture shows and the data kind of the sub-block it records into (the
 // one open sub-block, written through the file layer's memory image).

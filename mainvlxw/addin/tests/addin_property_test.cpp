@@ -51,6 +51,9 @@
 #include "valstack.h"
 #include "undo.h"
 #include "view.h"
+#include "fmtstate.h"
+#include "styledefine.h"
+#include "viewrec.h"
 
 namespace {
 
@@ -1455,4 +1458,110 @@ TEST_F(Properties, TheInsertableObjectClassesComeFromTheRegistrationDatabase) {
     names.push_back(w.item);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Paintbrush", "Package"}));
+}
+
+namespace {
+
+constexpr int kMsgBadProperty = 9324;
+
+// A word answer, with the service's result.
+std::pair<int, int16_t> getWord(uint16_t property, uint16_t designator, int16_t context = kPropContextNone) {
+  int16_t out[kPropertyTextMax / 2] = {};
+  uint16_t status = 0;
+  const int result = PropertyDispatch(property, designator, out, &status, context, sizeof out);
+  return {result, out[0]};
+}
+
+std::string rangeText(const RangeBounds& b) {
+  char buffer[64];
+  char* cursor = buffer;
+  const RangeDesc d{kRangeDescType, 0, MakeCellAddr(b.startColumn, b.startSheet, b.startRow),
+                    MakeCellAddr(b.endColumn, b.endSheet, b.endRow)};
+  RangeDescToTextShort(&d, &cursor, buffer + sizeof buffer - 1, kRefWriteSheet);
+  *cursor = '\0';
+  return buffer;
+}
+
+}  // namespace
+
+// Kinds 3 to 7 are asked of the attribute layer: the names and the
+// descriptions of named styles by the designator's index (from 0), the look
+// of the selection, view words and the print layout's ranges.
+TEST_F(Properties, TheAttributeKindsAnswerNamedStylesAndViewWords) {
+  ASSERT_NE(CurrentFormatSet, nullptr);
+  ASSERT_EQ(NamedStyleDefine("Head", "The heading", 3, CellPointerAddress(), 0), 0);
+  ASSERT_EQ(NamedStyleDefine("Totals", "Sums", 16, CellPointerAddress(), 0), 0);
+  struct Case {
+    uint16_t property, designator;
+    const char* out;
+  };
+  for (const Case& c : {
+           Case{135, 0x2802, "Head"},        // kind 4, the first group: styles 1-8
+           Case{142, 0x2602, "Head"},        // kind 3
+           Case{80, 0x280F, "Totals"},       // the second group: styles 9-16
+           Case{87, 0x260F, "Totals"},
+           Case{143, 0x2802, "The heading"}, // descriptions
+           Case{88, 0x280F, "Sums"},
+           Case{150, 0x2602, "The heading"},
+           Case{135, 0x2800, ""},            // style 1 has no name of its own
+           Case{143, 0x2800, ""},
+           Case{135, 0x2810, ""},            // beyond the sixteen styles
+           Case{143, 0x2810, ""},
+           Case{80, 0x287F, ""},
+       }) {
+    const Answer a = get(c.property, c.designator);
+    EXPECT_EQ(a.result, 0) << c.property << " " << std::hex << c.designator;
+    EXPECT_EQ(a.status, 0) << c.property << " " << std::hex << c.designator;
+    EXPECT_EQ(a.out, c.out) << c.property << " " << std::hex << c.designator;
+  }
+  // A cell's look over the selection, kinds 5 to 7, as the attribute query
+  // gives it.
+  char face[kPropertyTextMax] = "";
+  ASSERT_EQ(AttrQueryById(65u << 16 | 0x0A00, reinterpret_cast<int16_t*>(face), 0), 0);
+  ASSERT_NE(face[0], '\0');
+  EXPECT_EQ(get(65, 0x2A00, 0, kPropContextSheet).out, face);
+  EXPECT_EQ(get(65, 0x2E00, 0, kPropContextSheet).out, face);
+  EXPECT_EQ(get(65, 0x2A00).out, "") << "no window context: no selection to ask";
+  int16_t bold = -1;
+  ASSERT_EQ(AttrQueryById(801u << 16 | 0x0C00, &bold, 0), 0);
+  EXPECT_EQ(getWord(801, 0x6C00, kPropContextSheet), std::make_pair(0, bold));
+  EXPECT_EQ(getWord(999, 0x6A00, kPropContextSheet).first, kMsgBadProperty) << "unknown to the attribute query";
+  // View words of kind 4; the tab colour is told as a number.
+  const WorksheetViewRecord* view = WindowSheetView(CurrentWorksheetWindow());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(getWord(619, 0x5800).second, int16_t(view->options.zoom));
+  EXPECT_EQ(get(634, 0x5800).out, "95") << "no tab colour";
+  EXPECT_EQ(getWord(1161, 0x6800).second, (view->options.gridFlags & kGridLines) ? 1 : 0);
+}
+
+TEST_F(Properties, TheAttributeKindsAnswerThePrintLayoutsRangesAsText) {
+  ASSERT_NE(CurrentFormatSet, nullptr);
+  const std::string pointer = cellPointer(false);
+  EXPECT_EQ(get(449, 0x3600).out, "") << "no title rows";
+  EXPECT_EQ(get(450, 0x3800).out, "");
+  EXPECT_EQ(get(451, 0x3600).out, pointer) << "no range record: the cell pointer";
+  EXPECT_EQ(get(449, 0x7600).out, pointer) << "a range list proposes the cell pointer";
+  EXPECT_EQ(get(1602, 0x7600).out, "");
+  const RangeBounds kept = CurrentFormatSet->page.titleRows;
+  const RangeBounds rows{0, 0, 1, 3, 0, 2};
+  CurrentFormatSet->page.titleRows = rows;
+  EXPECT_EQ(get(449, 0x3600).out, rangeText(rows));
+  EXPECT_EQ(get(449, 0x3800).out, rangeText(rows));
+  EXPECT_EQ(get(449, 0x3C00, 0, kPropContextSheet).out, "") << "the merged kinds know no layout ranges";
+  EXPECT_EQ(get(449, 0x7600).out, rangeText(rows));
+  CurrentFormatSet->page.titleRows = kept;
+}
+
+TEST_F(Properties, WithoutAFormatSetTheAttributeKindsAnswerNothing) {
+  FormatSet* set = CurrentFormatSet;
+  ASSERT_NE(set, nullptr);
+  std::strcpy(set->styleNames[2], "Head");
+  CurrentFormatSet = nullptr;
+  const Answer name = get(135, 0x2802);
+  const std::pair<int, int16_t> zoom = getWord(619, 0x5800);
+  CurrentFormatSet = set;
+  EXPECT_EQ(name.result, 0);
+  EXPECT_EQ(name.out, "");
+  EXPECT_EQ(zoom, std::make_pair(0, int16_t(0)));
+  EXPECT_EQ(get(135, 0x2802).out, "Head");
 }

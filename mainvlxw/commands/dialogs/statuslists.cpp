@@ -28,8 +28,9 @@ constexpr int16_t kErrNoMemory = -1;
 constexpr uint16_t kPropFormatIndex = 833, kDesignatorFormat = 0x6000;
 constexpr uint16_t kPropDateOrder = 773, kDesignatorDate = 0x6006, kPropTimeOrder = 775, kDesignatorTime = 0x6009;
 constexpr uint16_t kFormatExtraEntry = 307, kPaletteShow = 305, kPaletteHide = 306;
-constexpr uint16_t kPropStyleFirst = 143, kDesignatorStyleFirst = 0x2801, kPropStyleNinth = 88,
-                   kDesignatorStyleNinth = 0x2809;
+// The names of named styles 1-8 and 9-16, the designator's index telling
+// the style (from 0).
+constexpr uint16_t kPropStyleNameFirst = 135, kPropStyleNameNinth = 80, kDesignatorStyleName = 0x2800;
 constexpr int kTextBytes = 256;
 constexpr uint16_t kFrameModeOne = 1;
 // The icon-bar manager's enumeration of its icon sets.
@@ -111,14 +112,8 @@ int StatusStyleListFill(ItemBlock** list) {
   ItemBlockReset(list, false);
   for (int i = 0; i < kNamedStyles; ++i) {
     char text[kPropertyTextMax] = "";
-    const uint16_t property = static_cast<uint16_t>(i < 8 ? kPropStyleFirst + i : kPropStyleNinth + (i - 8));
-    const uint16_t designator = static_cast<uint16_t>(i < 8 ? kDesignatorStyleFirst + i : kDesignatorStyleNinth + (i - 8));
-    if (PropertyGet(property, designator, text, sizeof text) != 0) {
-      // Where the property service has no style family, the file's own
-      // style block answers.
-      text[0] = 0;
-      NamedStyleGet(CurrentFile(), static_cast<unsigned>(i + 1), nullptr, text, nullptr);
-    }
+    const uint16_t property = static_cast<uint16_t>(i < 8 ? kPropStyleNameFirst + i : kPropStyleNameNinth + (i - 8));
+    if (PropertyGet(property, static_cast<uint16_t>(kDesignatorStyleName + i), text, sizeof text) != 0) text[0] = 0;
     if (text[0] == 0) continue;
     if (*list == nullptr && ItemBlockCreate(list, 0, true) != 0) return 0;
     const int at = Add(list, text);

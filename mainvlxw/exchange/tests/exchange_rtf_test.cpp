@@ -278,9 +278,9 @@ TEST_F(Rtf, ACellOfANamedStyleAndTheStylesheet) {
   ApplyStyle(Range(Cell(0, 0), Cell(0, 0)), s);
   ASSERT_EQ(NamedStyleDefine("Head", "The heading", 2, Cell(0, 0), 0), 0);
   char name[32];
-  EXPECT_EQ(NamedStyleNameGet(0, 2, name, sizeof name), 4);
+  EXPECT_EQ(NamedStyleNameGet(2, name, sizeof name), 4);
   EXPECT_STREQ(name, "Head");
-  EXPECT_EQ(NamedStyleNameGet(0, 1, name, sizeof name), 0);
+  EXPECT_EQ(NamedStyleNameGet(1, name, sizeof name), 0);
   PutLabel(Cell(1, 0), "b");
   const RangeDesc b1 = Range(Cell(1, 0), Cell(1, 0));
   ASSERT_EQ(RangeChangeAttrsEx(&b1, 0xFFFFFFFFu, (2u << kAttrStyleShift) | kAttrStyleSet | kAttrUnformatted, 0), 0);
@@ -294,6 +294,36 @@ TEST_F(Rtf, ACellOfANamedStyleAndTheStylesheet) {
                            "\\pard\\plain\\f1 \\fs20 \\qr\\intbl  \\cf0 \\cell \r\n"),
             std::string::npos)
       << Body(doc);
+}
+
+// The stylesheet names the styles as the property service serves them, from
+// the current format set, whatever the file's style block still keeps.
+TEST_F(Rtf, TheStylesheetTakesItsNamesFromThePropertyService) {
+  PutLabel(Cell(0, 0), "a");
+  ASSERT_EQ(NamedStyleDefine("Head", "The heading", 2, Cell(0, 0), 0), 0);
+  ASSERT_EQ(NamedStyleDefine("Sum", "Totals", 10, Cell(0, 0), 0), 0);
+  char name[32];
+  EXPECT_EQ(NamedStyleNameGet(10, name, sizeof name), 3);
+  EXPECT_STREQ(name, "Sum") << "the ninth to sixteenth names are served too, not the descriptions";
+  ASSERT_EQ(DisplayOptionSet("Title", 1, 136), 0);
+  EXPECT_EQ(NamedStyleNameGet(2, name, sizeof name), 5);
+  EXPECT_STREQ(name, "Title");
+  EXPECT_EQ(NamedStyleNameGet(0, name, sizeof name), 0);
+  EXPECT_EQ(NamedStyleNameGet(17, name, sizeof name), 0);
+  std::string doc = Rendered(Range(Cell(0, 0), Cell(1, 0)));
+  const size_t sheet = doc.find("{\\stylesheet");
+  ASSERT_NE(sheet, std::string::npos) << doc;
+  const std::string styles = doc.substr(sheet, doc.find("}}", sheet) + 2 - sheet);
+  EXPECT_NE(styles.find(" Title;}"), std::string::npos) << styles;
+  EXPECT_NE(styles.find("{\\s10 "), std::string::npos) << styles;
+  EXPECT_NE(styles.find(" Sum;}"), std::string::npos) << styles;
+  EXPECT_EQ(styles.find("Head"), std::string::npos) << "the file's block is not asked: " << styles;
+  EXPECT_EQ(styles.find("heading"), std::string::npos) << styles;
+  // Without a name in the format set a style is left out.
+  ASSERT_EQ(DisplayOptionSet("", 9, 80), 0);
+  doc = Rendered(Range(Cell(0, 0), Cell(1, 0)));
+  EXPECT_NE(doc.find("{\\stylesheet{\\s2 "), std::string::npos) << doc;
+  EXPECT_EQ(doc.find(" Sum;}"), std::string::npos) << doc;
 }
 
 TEST_F(Rtf, ASheetBackgroundShadesEveryCell) {

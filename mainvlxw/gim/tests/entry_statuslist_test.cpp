@@ -20,6 +20,7 @@
 #include "program_keys.h"
 #include "status_clicks.h"
 #include "statusbar.h"
+#include "styledefine.h"
 
 namespace {
 
@@ -120,18 +121,24 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     DlgBlockFree(block);
   }
   {
-    SCOPED_TRACE("named styles: none gives no list, then the named ones in order");
+    SCOPED_TRACE("named styles: none gives no list, then the names (not the descriptions) in style order");
     ItemBlock* list = nullptr;
     int16_t count = 5;
     ASSERT_EQ(StatusListFill(2, &list, nullptr, &count, nullptr, 0), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(list, nullptr);
-    ASSERT_EQ(NamedStyleSet(CurrentFile(), 12, 0, "Total", ""), 1);
-    ASSERT_EQ(NamedStyleSet(CurrentFile(), 3, 0, "Heading", ""), 1);
+    ASSERT_EQ(NamedStyleDefine("Total", "Sums of the year", 12, CellPointerAddress(), 0), 0);
+    ASSERT_EQ(NamedStyleDefine("Heading", "Top rows", 3, CellPointerAddress(), 0), 0);
+    ASSERT_EQ(NamedStyleDefine("First", "The first style", 1, CellPointerAddress(), 0), 0);
+    ASSERT_EQ(NamedStyleDefine("Last", "", 16, CellPointerAddress(), 0), 0);
     ASSERT_EQ(StatusListFill(2, &list, nullptr, &count, nullptr, 0), 0);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"Heading", "Total"}));
-    EXPECT_EQ(ItemBlockData(list, 1), 12u);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"First", "Heading", "Total", "Last"}));
+    EXPECT_EQ(count, 4);
+    // Each entry carries its style's number.
+    std::vector<uint32_t> numbers;
+    for (int i = 0; i < ItemBlockCount(list); ++i) numbers.push_back(ItemBlockData(list, i));
+    EXPECT_EQ(numbers, (std::vector<uint32_t>{1, 3, 12, 16}));
     ItemBlockReset(&list, false);
   }
   {
@@ -203,7 +210,7 @@ TEST(EntryStatusList, TheSelectorsListTheirEntriesAndAPickBecomesACommand) {
     NumFormatNames(name, description, 1);
     EXPECT_EQ(Picked(Item(kSbListDecimals), {VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}),
               std::string("{RANGE-NUMBER-FORMAT \"") + name + "\";3}");
-    EXPECT_EQ(Picked(Item(kSbListStyle), {VK_HOME, VK_RETURN}), "{STYLE-NAMED-APPLY \"Heading\"}");
+    EXPECT_EQ(Picked(Item(kSbListStyle), {VK_HOME, VK_RETURN}), "{STYLE-NAMED-APPLY \"First\"}");
     const std::string size = Picked(Item(kSbListSize), {VK_HOME, VK_RETURN});
     EXPECT_EQ(size.rfind("{STYLE-FONT-SIZE ", 0), 0u) << size;
     const std::string face = Picked(Item(kSbListFace), {VK_HOME, VK_RETURN});
