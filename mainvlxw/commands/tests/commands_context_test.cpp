@@ -10,6 +10,8 @@
 #include "defblock.h"
 #include "dlgmgr.h"
 #include "error.h"
+#include "fmtfont.h"
+#include "fmtstate.h"
 #include "msgnum.h"
 #include "ritext.h"
 #include "view.h"
@@ -21,6 +23,10 @@ namespace {
 // view record.
 WorksheetViewRecord g_view{};
 WindowRec g_window{};
+// The window's options are read through the attribute query, which answers
+// only while a format set with fonts is current.
+FormatSet g_set{};
+FontTableEntry g_font{};
 
 class SheetContext : public ::testing::Test {
  protected:
@@ -31,7 +37,13 @@ class SheetContext : public ::testing::Test {
     g_window.kind = kWindowWorksheet;
     g_window.view = &g_view;
     CurrentWindowSet(&g_window);
+    g_set = FormatSet{};
+    g_set.fontTable = &g_font;
+    kept_ = CurrentFormatSet;
+    CurrentFormatSet = &g_set;
   }
+  void TearDown() override { CurrentFormatSet = kept_; }
+  FormatSet* kept_ = nullptr;
   uint16_t Zoom() const { return g_view.options.zoom; }
   int32_t Send(uint16_t message, uint32_t p1, LPARAM p2 = 0) { return SheetContextHandler(nullptr, message, p1, p2); }
 };
@@ -58,8 +70,9 @@ TEST_F(SheetContext, ZoomStepsStopShortOfTheLimits) {
 
 TEST_F(SheetContext, DefaultZoomTakesTheDefaultOption) {
   g_view.options.zoom = 250;
+  g_view.options.zoomCopy = 120;
   EXPECT_EQ(Send(1, 1700), 0);
-  EXPECT_EQ(Zoom(), 100);
+  EXPECT_EQ(Zoom(), 120);
 }
 
 TEST_F(SheetContext, MessagesAndIdsItDoesNotServeGoToTheDefaultHandler) {

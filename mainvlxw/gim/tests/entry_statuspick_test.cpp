@@ -74,6 +74,10 @@ TEST(EntryStatusPick, APickOnTheBarChangesTheCell) {
     SCOPED_TRACE("a named style by its name");
     ASSERT_EQ(NamedStyleSet(CurrentFile(), 12, 0x02, "Total", ""), 1);
     ASSERT_EQ(NamedStyleSet(CurrentFile(), 3, 0x05, "Heading", ""), 1);
+    // The list shows the names the format set keeps (styles 3 and 12 are
+    // its slots 2 and 11).
+    ASSERT_EQ(DisplayOptionSet("Total", 11, 80), 0);
+    ASSERT_EQ(DisplayOptionSet("Heading", 2, 135), 0);
     StatusBarUpdate(1);
     Settle();
     ClickWithKeys(Item(kSbListStyle), {VK_HOME, VK_DOWN, VK_RETURN});
