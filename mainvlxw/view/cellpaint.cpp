@@ -487,8 +487,12 @@ void NumberDraw(RowPaint& rp, const Content& c, const StyleRecord& s, int column
     mode = kTextNumberLeft;
     limit = 240;
   } else if (format == kNumFmtGeneral || format == kNumFmtText || format == kNumFmtLabelOnly || format == kNumFmtAutomatic) {
-    const int16_t size = font != 0 ? FontSizeOf(font) : 10;
-    limit = MulDivRound(static_cast<int16_t>(w / charWidth), 10, size > 0 ? size : 10);
+    // The column's characters are the default font's; the number is written
+    // in characters of its own font, as the width fitting counts them.
+    const FontDescription* record = FontRecordById(font);
+    const int16_t size = record && record->size > 0 ? static_cast<int16_t>(record->size) : kZoomDefaultFontSize;
+    const int16_t base = std::max<int16_t>(1, ZoomUnitsGet().defaultFontSize);
+    limit = MulDivRound(static_cast<int16_t>(w / charWidth), base, size);
   }
   limit = std::clamp(limit, 1, 240);
   // The sign decides the colour, zero the sheet's zero text.

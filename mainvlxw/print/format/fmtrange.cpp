@@ -34,11 +34,11 @@
 
 namespace {
 
-constexpr uint8_t kFormatGeneral = 0x71, kFormatAuto = 0x7E, kFormatHidden = 0x76;
+constexpr uint8_t kFormatGeneral = 0x71, kFormatAuto = 0x7E, kFormatHidden = 0x76, kFormatText = 0x75,
+                  kFormatLabelOnly = 0x7D;
 constexpr uint8_t kStyleWrapBit = 0x01;        // byte 6 bit 0: the text wraps
 constexpr uint8_t kStyleTextRangeBit = 0x08;   // byte 6 bit 3: a text range, measured by its own layer
 constexpr uint8_t kFontLayoutMask = 0xE0;      // bits 5-7 of a font's flag byte
-constexpr uint32_t kAttrNoSpareChar = 0x200;   // bit 9: a number takes no character to spare
 constexpr uint8_t kRowAuto = 0x02, kRowLargeFont = 0x20;
 constexpr int kRowPointsMost = 256;
 constexpr uint16_t kKindMask = 0x07;
@@ -224,10 +224,42 @@ int SelectionColumnsHide() {
 
 // ---------------------------------------------------------------- fitting widths
 
+namespace {
+
+// The fewest character positions in which the formatter writes a number
+// whole, as the painter asks it to: the text, the right margin, and for the
+// general form the room it keeps beside the digits.
+int PositionsNeeded(CellAddr a, const char* whole, int length) {
+  char probe[kFormatBufferMax] = "";
+  for (int n = std::max(1, length); n <= std::min(length + 3, kFitColumnsMost); ++n)
+    if (CellShownText(a, probe, n) == length && std::strcmp(probe, whole) == 0) return n;
+  return length + 1;
+}
+
+// The width the painter needs for a number's text: the text as it draws it
+// (a closing parenthesis hangs past the alignment edge) and half an average
+// character of the font kept clear at the right.
+int NumberTextWidth(CellAddr a, int font, const char* text, int length) {
+  char drawn[kFormatBufferMax + 2];
+  std::memcpy(drawn, text, size_t(length) + 1);
+  if (length > 0 && text[length - 1] == ')') {
+    drawn[length] = 1;
+    drawn[length + 1] = 0x1B;
+    drawn[length + 2] = 0;
+  }
+  CellFontMetrics fm{};
+  CellFontSelect(int16_t(font), &fm, 0);
+  return CellTextWidth(a, drawn, 0) + std::max<int>(0, fm.avgWidth) / 2;
+}
+
+}  // namespace
+
 // The painter's own measure of each text: the font of the cell's style at
-// the window's zoom. A number in the general or automatic format is counted
-// in characters of its font, with one to spare unless its attribute word
-// says otherwise, since it is drawn again in whatever room the column has.
+// the window's zoom. A number in a general form is written in as many
+// characters of its font as the column holds characters of the default
+// font, so it is counted in those, with the positions the formatter needs to
+// write it whole; every number keeps the painter's clear space at its right,
+// and a label starts one unit into its cell.
 int ColumnWidthNeeded(int column, int firstRow, int lastRow, int* charWidth) {
   if (charWidth) *charWidth = 0;
   const int sheet = WorkSheetNumber();
@@ -254,15 +286,21 @@ int ColumnWidthNeeded(int column, int firstRow, int lastRow, int* charWidth) {
     char text[kFormatBufferMax] = "";
     const int length = CellShownText(a, text, kFitColumnsMost);
     if (length <= 0) continue;
-    const int size = FontSizeOf(StyleFontNumber(style));
-    const int charUnits = std::max(1, unit * (size > 0 ? size : defaultSize) / defaultSize);
+    const int font = StyleFontNumber(style);
+    // The painter's size of the font: its record's, 10 with no fonts.
+    const FontDescription* record = FontRecordById(font);
+    const int size = record && record->size > 0 ? int(record->size) : kZoomDefaultFontSize;
+    const int charUnits = std::max(1, unit * size / defaultSize);
     int width = 0;
     const uint16_t kind = content & kKindMask;
-    if ((format == kFormatGeneral || format == kFormatAuto) && (kind == kKindNumber || kind == kKindValue)) {
-      const bool spare = (CellAttrWordResolved(a) & kAttrNoSpareChar) == 0;
-      width = (length + (spare ? 1 : 0)) * charUnits;
+    if (kind == kKindNumber || kind == kKindValue) {
+      width = NumberTextWidth(a, font, text, length);
+      if (format == kFormatGeneral || format == kFormatAuto || format == kFormatText || format == kFormatLabelOnly) {
+        const int positions = PositionsNeeded(a, text, length);
+        width = std::max(width, (positions * size + defaultSize - 1) / defaultSize * unit);
+      }
     } else {
-      width = CellTextWidth(a, text, 0);
+      width = CellTextWidth(a, text, 0) + 1;
     }
     if (width > widest) {
       widest = width;
@@ -285,7 +323,8 @@ int RangeFitColumnWidthsEx(const RangeDesc* range, int selection) {
     for (int c = b.startColumn; c <= b.endColumn; ++c) {
       int charWidth = 0;
       const int widest = ColumnWidthNeeded(c, b.startRow, b.endRow, &charWidth);
-      const int chars = std::min((widest + charWidth - 1) / unit, kFitColumnsMost);
+      // Never less than the whole characters the widest text takes.
+      const int chars = std::min((widest + std::max(charWidth, unit) - 1) / unit, kFitColumnsMost);
       if (chars <= 0) continue;
       RangeDesc d = columnOf(s, c);
       const int e = RangeColWidthSet(&d, uint16_t(chars));

@@ -15,6 +15,7 @@
 #include "cellmetrics.h"
 #include "cellpaint.h"
 #include "cellstore.h"
+#include "celltext.h"
 #include "cellwrite.h"
 #include "dispsvc.h"
 #include "error.h"
@@ -29,9 +30,13 @@
 #include "hostgate.h"
 #include "hs_format.h"
 #include "numfmt.h"
+#include "panepaint.h"
 #include "printfmt_fixture.h"
 #include "program_start.h"
+#include "redisplay.h"
+#include "sheetdisp.h"
 #include "sheetedit.h"
+#include "shell.h"
 #include "undo.h"
 #include "view.h"
 #include "viewcmds.h"
@@ -87,7 +92,7 @@ class FmtRange : public ::testing::Test {
     int charWidth = 0;
     const int w = ColumnWidthNeeded(c, r, r, &charWidth);
     const int unit = std::max<int>(1, ZoomUnitsGet().columnUnit);
-    return (w + charWidth - 1) / unit;
+    return (w + std::max(charWidth, unit) - 1) / unit;
   }
   const ErrorUi* kept_ = nullptr;
 };
@@ -507,6 +512,187 @@ TEST_F(FmtRange, TheOtherPaneTakesTheFittedWidthWhileCounted) {
   EXPECT_EQ(OtherPaneCount(0), 0);
   EXPECT_EQ(width(0), want);
   EXPECT_EQ(width(0, other), want);
+}
+
+}  // namespace
+
+namespace {
+
+// What the painter hands the text output, and what the text output makes
+// of it: a number that does not fit its width becomes a row of asterisks.
+struct Drawn {
+  int x, width, mode;
+  std::string text;
+  bool stars;
+  int inkRight;  // where the text ends (before a hanging parenthesis)
+};
+std::vector<Drawn> g_drawn;
+
+int LogText(int16_t font, int16_t x, int16_t y, int16_t colour, int16_t mode, int16_t valign, int16_t width, int16_t r,
+            int16_t attrs, char* text) {
+  if (text != nullptr && font >= 0) {
+    TextLayoutInfo info{};
+    TextLayout(font, mode, width, text, false, &info);
+    const bool stars = info.mode == kTextRepeat && std::string(info.text) == "*";
+    // A closing parenthesis drawn with the back-step hangs past the
+    // alignment edge into the space kept clear there, whatever the width:
+    // the text up to it is what the width has to hold.
+    std::string whole = text;
+    if (whole.size() >= 2 && whole.substr(whole.size() - 2) == "\x01\x1B") whole.resize(whole.size() - 2);
+    const int start = mode == kTextNumberRight ? x + width - info.width : x;
+    g_drawn.push_back({x, width, mode, whole, stars, start + info.width});
+  }
+  return GdiDevice.text(font, x, y, colour, mode, valign, width, r, attrs, text);
+}
+
+// The painter's texts of a whole repaint of pane 0.
+void PaintPane() {
+  WindowRec* w = CurrentWorksheetWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->children, nullptr);
+  const HWND area = w->children->area;
+  const bool own = w->children->areaDc == 0;
+  const HDC dc = own ? GetDC(area) : w->children->areaDc;
+  ASSERT_NE(dc, 0);
+  DeviceSaveRec saved{};
+  DeviceSelectionSave(&saved);
+  RECT rc;
+  GetClientRect(area, &rc);
+  DeviceSelect(dc, kModePane);
+  WindowSizeSet(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom));
+  DeviceOpsInstall(false, false);
+  Ops().graphicsInit(static_cast<int16_t>(rc.right), static_cast<int16_t>(rc.bottom), 0);
+  DeviceOps logging = GdiDevice;
+  logging.text = LogText;
+  Ops() = logging;
+  g_drawn.clear();
+  ViewRedrawMark();
+  uint16_t flags = 0;
+  PanePaint(0, &flags);
+  DisplayStateBytes()[1] = static_cast<uint8_t>(DisplayStateBytes()[1] & ~kState1Redraw);
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3Changed);
+  DeviceOpsInstall(false, false);
+  DeviceSelectionRestore(&saved);
+  if (own) ReleaseDC(area, dc);
+}
+
+// Each case: the default font's size, the cell's font (-1 the style's
+// default font, else an entry of the format set), its number format and
+// parentheses flag, and a number or a label. Fitted alone in column A,
+// with a label in B1 that a long text in A1 may not run over, the column
+// shows the whole text.
+TEST_F(FmtRange, AFittedColumnShowsItsNumbersAndLabelsWhole) {
+  struct Case {
+    int defaultSize, font;
+    uint32_t format;
+    bool parens;
+    double value;
+    const char* label;
+  };
+  constexpr uint32_t kGeneral = kNumFmtGeneral, kCurrency2 = kNumFmtCurrency | 2, kComma0 = kNumFmtComma,
+                     kComma2 = kNumFmtComma | 2, kPercent1 = kNumFmtPercent | 1, kFixed2 = 2;
+  std::vector<Case> cases;
+  for (int size : {12, 8, 18})
+    for (int font : {-1, 0, 1, 2, 3, 4, 5, 6, 7}) {
+      for (double v : {300.0, 7.0, 1234567.25, -42.0, 98765432.0})
+        for (uint32_t f : {kGeneral, kCurrency2, kComma0, kComma2, kPercent1, kFixed2})
+          for (bool p : {false, true}) cases.push_back({size, font, f, p, v, nullptr});
+      for (const char* text : {"Total", "WWWWWWWW", "A label a good deal wider than the column", "i"})
+        cases.push_back({size, font, kGeneral, false, 0, text});
+    }
+  const CellAddr a1 = MakeCellAddr(0, 0, 0);
+  label(1, 0, "next");
+  RangeDesc cell = range(0, 0, 0, 0);
+  RangeDesc a = column(0);
+  int lastSize = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "default " << c.defaultSize << "pt, font " << c.font << ", format 0x"
+                                    << std::hex << c.format << std::dec << (c.parens ? " in parentheses, " : ", ")
+                                    << (c.label ? c.label : std::to_string(c.value)));
+    if (c.defaultSize != lastSize) {
+      ASSERT_EQ(DefaultFontSize(c.defaultSize), 0);
+      ZoomUnitsCompute();
+      lastSize = c.defaultSize;
+    }
+    ASSERT_EQ(CellErase(a1), 0);
+    StyleRecord none{};
+    ASSERT_EQ(RangeApplyStyle(&cell, none, none), 0);
+    if (c.font >= 0) {
+      ASSERT_EQ(FmtAttrApply(kAttrCodeFont, c.font, &cell), 0);
+    }
+    ASSERT_EQ(RangeChangeAttrs(&cell, kAttrFormatMask | 0x200, c.format | (c.parens ? 0x200 : 0)), 0);
+    if (c.label != nullptr) {
+      label(0, 0, c.label);
+    } else {
+      ASSERT_EQ(CellPutNumber(a1, static_cast<long double>(c.value)), 0);
+    }
+    ASSERT_EQ(ColumnWidthSetChars(0, 1), 0);
+    ASSERT_EQ(RangeFitColumnWidths(&a), 0);
+    char whole[kFormatBufferMax] = "";
+    ASSERT_GT(CellShownText(a1, whole, kFitColumnsMost), 0);
+    ASSERT_NO_FATAL_FAILURE(PaintPane());
+    const int x0 = ColumnLeftX(0), right = x0 + ColumnWidthUnits(0);
+    const Drawn* shown = nullptr;
+    for (const Drawn& d : g_drawn)
+      if (d.x >= x0 && d.x < right) shown = &d;
+    ASSERT_NE(shown, nullptr) << "A1 is painted";
+    const std::string& text = shown->text;
+    EXPECT_FALSE(shown->stars) << "A1 is " << int(SheetPositionSelect(0, 0)->widths[0]) << " characters wide";
+    EXPECT_EQ(text, whole) << "the whole text, not one cut to the width";
+    EXPECT_LE(shown->inkRight, right) << "the text ends within its cell";
+  }
+}
+
+// A sheet of fitted columns as the window shows it: every number and label
+// whole, in fonts smaller and larger than the default and in the forms that
+// add signs, separators and parentheses.
+TEST_F(FmtRange, FittedColumnsAreDrawnWhole) {
+  struct Column {
+    int font;  // -1 the default font
+    uint32_t format;
+    bool parens;
+  };
+  const Column columns[] = {{-1, kNumFmtGeneral, false},       {6, kNumFmtGeneral, false},
+                            {3, kNumFmtGeneral, true},         {1, kNumFmtCurrency | 2, true},
+                            {4, kNumFmtComma | 2, false},      {2, kNumFmtPercent | 1, false},
+                            {7, kNumFmtCurrency | 0, false}};
+  const double values[] = {300, -42, 1234567.25, 0.5};
+  for (int c = 0; c < int(std::size(columns)); ++c) {
+    RangeDesc cells = range(c, 1, c, int(std::size(values)));
+    if (columns[c].font >= 0) {
+      ASSERT_EQ(FmtAttrApply(kAttrCodeFont, columns[c].font, &cells), 0);
+    }
+    ASSERT_EQ(RangeChangeAttrs(&cells, kAttrFormatMask | 0x200, columns[c].format | (columns[c].parens ? 0x200 : 0)), 0);
+    for (int r = 0; r < int(std::size(values)); ++r)
+      ASSERT_EQ(CellPutNumber(MakeCellAddr(unsigned(c), 0, unsigned(r + 1)), static_cast<long double>(values[r])), 0);
+  }
+  label(0, 0, "Plain");
+  label(1, 0, "Serif");
+  label(2, 0, "Small");
+  label(3, 0, "Money");
+  label(4, 0, "Commas");
+  label(5, 0, "Big");
+  label(6, 0, "Fixed");
+  RangeDesc all = range(0, 0, int(std::size(columns)) - 1, int(std::size(values)));
+  ASSERT_EQ(RangeFitColumnWidths(&all), 0);
+  ASSERT_NO_FATAL_FAILURE(PaintPane());
+  int numbers = 0;
+  for (const Drawn& d : g_drawn) {
+    SCOPED_TRACE(d.text);
+    EXPECT_FALSE(d.stars);
+    int column = 0;
+    while (column < int(std::size(columns)) && ColumnLeftX(column) + ColumnWidthUnits(column) <= d.x) ++column;
+    if (column < int(std::size(columns))) {
+      EXPECT_LE(d.inkRight, ColumnLeftX(column) + ColumnWidthUnits(column)) << "within its cell";
+    }
+    if (d.mode == kTextNumberRight) ++numbers;
+  }
+  EXPECT_EQ(numbers, int(std::size(columns) * std::size(values))) << "every number is drawn";
+  RangeMarkChanged(&all);
+  DisplayRefreshRequest();
+  UserFlushPaint();
+  const std::string picture = std::string(VLX_TEST_TMP) + "/fitted_columns.png";
+  EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, picture.c_str())) << picture;
 }
 
 }  // namespace
