@@ -131,6 +131,11 @@ void MacroLocationText(char* buffer, int size);
 void MacroFreezeSet(uint16_t bit);
 void MacroFreezeClear(uint16_t bit, int argument);
 int MacroAddrAdjust(CellAddr* cell);
+// MacroRunCellsAdjust: after rows, columns or sheets were inserted or
+// deleted (while the edit is in force), the reader's cell, its last cell
+// and every frame's cells follow their cells. 0, or 1 when the edit removed
+// a cell the run was to read or come back to: the run is ended.
+int MacroRunCellsAdjust();
 uint16_t MacroKeywordHelpTopic(const char* text);
 void MacroModeSet(uint16_t word);
 int MacroContinuationRun(uint16_t code);

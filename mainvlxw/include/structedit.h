@@ -92,6 +92,10 @@ void StructEditSetSource(const RangeDesc* range);
 void StructEditSetTarget(const void* rangeDesc);
 void StructEditSetBoth(const RangeDesc* source, const RangeDesc* target);
 void StructEditSetSheets(int sheet, int count);
+// SheetAddressesAdjust: after sheets went in or out (as StructEditSetSheets
+// maps them), the layers that keep cell addresses of their own map them;
+// the edit state in force before is kept.
+void SheetAddressesAdjust(int sheet, int count);
 void StructEditExtend(uint16_t op, int shorten);
 void StructEditSwap();
 void StructEditOffsets();

@@ -9,6 +9,7 @@
 #include "command.h"
 #include "exchange.h"
 #include "inputrange.h"
+#include "macro.h"
 #include "mbcs.h"
 #include "openfile.h"
 #include "recalc.h"
@@ -138,6 +139,9 @@ int AddressInFileTest(int fileId, CellAddr address) {
 void CommandAddressesAdjust() {
   CommandStateWords& s = S();
   auto fail = [] { CommandCancel(kCancelStructure); };
+  // The macro reader's cells first: a macro that lost its cell ends there
+  // (the engine's own addresses still follow the edit).
+  MacroRunCellsAdjust();
   // An input-range run that lost a corner of its ranges cannot go on.
   if (InputRangeAdjust() != 0) return fail();
   if (!s.ready && !(s.runFlags & (kRunRunning | kRunDialogWait))) return;

@@ -757,3 +757,50 @@ int MacroAddrAdjust(CellAddr* cell) {
   if (cell == nullptr || *cell == kMacroNoCell) return 1;
   return AddrAdjustStructEdit(cell) == 0;
 }
+
+namespace {
+
+// A cell the run comes back to: it follows the edit, and is lost when the
+// edit removed it (then it is left as it was).
+bool MacroCellKeep(CellAddr* cell) {
+  CellAddr copy = *cell;
+  if (!MacroAddrAdjust(&copy)) return false;
+  *cell = copy;
+  return true;
+}
+
+bool MacroFrameCellsAdjust(MacroContextFrame* f) {
+  // The last cell only tells where the reader was: it may go.
+  MacroAddrAdjust(&f->lastCell);
+  if (!MacroCellKeep(&f->cell)) return false;
+  switch (f->kind) {
+    case kFrameLoop: {
+      // The loop record is packed: its cells go through copies.
+      CellAddr counter = f->loop.counter, body = f->loop.body;
+      if (!MacroCellKeep(&counter) || !MacroCellKeep(&body)) return false;
+      f->loop.counter = counter;
+      f->loop.body = body;
+      return true;
+    }
+    case kFrameForm:
+      // The outer run's ranges and cells, taken back when the frame returns.
+      for (RangeDesc& r : f->formRanges)
+        if (RangeDescAdjust(&r) != 0) return false;
+      MacroAddrAdjust(&f->formReturn);
+      return MacroCellKeep(&f->formPending);
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+int MacroRunCellsAdjust() {
+  bool kept = MacroCellKeep(&g_macro.cell);
+  MacroAddrAdjust(&g_macro.lastCell);
+  for (MacroContextFrame* f = g_macro.top; f && kept; f = f->older) kept = MacroFrameCellsAdjust(f);
+  if (kept) return 0;
+  // The macro would read on in whatever took its cell's place.
+  MacroAbortIfActive();
+  return 1;
+}

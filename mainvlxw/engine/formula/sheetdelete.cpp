@@ -413,6 +413,8 @@ int SheetTableDelete(unsigned position, unsigned count, int16_t fileId) {
   EvalResultCacheClear();
   RecalcOrderRebuildRequest(1);
   if (rm.changed) RecalcNoteChange();
+  // A running macro's cells and the command's own addresses follow too.
+  SheetAddressesAdjust(int(position), -int(count));
   return 0;
 }
 
@@ -595,6 +597,7 @@ int SheetTableInsert(unsigned position, unsigned count, int16_t fileId, int dire
                                       unsigned(SheetUp(CellAddrSheet(g_recalc.circularCell), position, count)));
   EvalResultCacheClear();
   RecalcOrderRebuildRequest(1);
+  SheetAddressesAdjust(int(position + count), int(count));
   return 0;
 }
 

@@ -479,6 +479,13 @@ void StructEditSetSheets(int sheet, int count) {
   StructEditOffsets();
 }
 
+void SheetAddressesAdjust(int sheet, int count) {
+  const StructEditState kept = g_structEdit;
+  StructEditSetSheets(sheet, count);
+  CommandAddressesAdjust();
+  g_structEdit = kept;
+}
+
 void StructEditExtend(uint16_t op, int shorten) {
   StructEditState& st = g_structEdit;
   const int dim = DimensionOf(op);
