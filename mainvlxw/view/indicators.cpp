@@ -193,6 +193,20 @@ namespace {
 constexpr int kCellContentsMax = 512 * 3 + 1;
 }  // namespace
 
+namespace {
+// The address as the user reads it in the address box: "A:B1", no '$'.
+void PanelAddressWrite(CellAddr a) {
+  char text[32] = {};
+  char* p = text;
+  const char* end = text + sizeof text - 1;
+  EmitSheetPrefix(&p, end, static_cast<uint16_t>(CellAddrSheet(a)), 1);
+  EmitColumnLetters(&p, end, static_cast<uint16_t>(CellAddrColumn(a)));
+  EmitUnsigned(&p, end, static_cast<uint16_t>(CellAddrRow(a) + 1));
+  *p = 0;
+  PanelTextSet(text);
+}
+}  // namespace
+
 void PanelCellLineWrite(uint16_t) {
   const uint16_t style = g_viewFixed.panelStyle;
   if (style != 1 && style != 2) {
@@ -219,18 +233,13 @@ void PanelCellLineWrite(uint16_t) {
   std::memcpy(writtenContents, contents, sizeof contents);
   if (style == 2) {
     ClassicCellLineWrite(a);
+    // The address box stays in sight beside the classic window: it follows
+    // a pointer that moves meanwhile (an input-range run, pointing).
+    if (ScrollEndedFlag()) PanelAddressWrite(a);
     return;
   }
   if (!ScrollEndedFlag()) return;
-  char text[32];
-  char* p = text;
-  const char* end = text + sizeof text - 1;
-  // The address as the user reads it: "A:B1", no '$'.
-  EmitSheetPrefix(&p, end, static_cast<uint16_t>(CellAddrSheet(a)), 1);
-  EmitColumnLetters(&p, end, static_cast<uint16_t>(CellAddrColumn(a)));
-  EmitUnsigned(&p, end, static_cast<uint16_t>(CellAddrRow(a) + 1));
-  *p = 0;
-  PanelTextSet(text);
+  PanelAddressWrite(a);
   // The docked panel's contents line shows what the cell holds.
   if (ControlPanelIsShown()) PanelContentsSet(contents);
   if (ModeIndicatorGet() != kModePoint) StatusBarUpdate(0);

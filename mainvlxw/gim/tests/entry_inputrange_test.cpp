@@ -16,6 +16,7 @@
 #include "command.h"
 #include "inputrange.h"
 #include "macro.h"
+#include "panel.h"
 #include "program_keys.h"
 #include "tasks.h"
 #include "view.h"
@@ -49,12 +50,14 @@ TEST(EntryInputRange, KeysReachOnlyTheUnprotectedCellsUntilEnterEndsTheRun) {
   RunAt(At(20, 40), "{FORM B2..D3;H1}{LOOK F2}/XGK1~");
   ASSERT_EQ(MacroKeyHandlerGet(), InputRangeKeyHandler);
   EXPECT_EQ(CellPointerAddress(), At(1, 1));
+  EXPECT_STREQ(PanelAddressText(), "A:B2") << "the run starts at its first unprotected cell";
   {
     SCOPED_TRACE("typed entries go to the unprotected cells the arrows find");
     Chars("Ann");
     Keys({VK_RIGHT});
     EXPECT_EQ(Contents(At(1, 1)), "'Ann");
     EXPECT_EQ(CellPointerAddress(), At(3, 1));
+    EXPECT_STREQ(PanelAddressText(), "A:D2");
     Chars("42");
     // Down goes down the column, then on to the next one and back to the
     // first: D3 is protected.
@@ -67,6 +70,7 @@ TEST(EntryInputRange, KeysReachOnlyTheUnprotectedCellsUntilEnterEndsTheRun) {
     EXPECT_EQ(CellPointerAddress(), At(1, 1));
     Keys({VK_LEFT});
     EXPECT_EQ(CellPointerAddress(), At(2, 2));
+    EXPECT_STREQ(PanelAddressText(), "A:C3") << "the address box follows the run's moves";
     Chars("x");
     Keys({VK_RETURN});
     EXPECT_EQ(Contents(At(2, 2)), "'x");
