@@ -317,7 +317,10 @@ int CriteriaEditCurrent(DlgCommandArgs* a) {
   char text[kNodeTextBytes] = {};
   TextOf(a, x, text, sizeof text);
   if (kind == 3) {
-    std::snprintf(n.op, sizeof n.op, "%s", text);
+    // An operator is at most three characters: a longer text is cut there.
+    const size_t length = strnlen(text, sizeof n.op - 1);
+    std::memcpy(n.op, text, length);
+    n.op[length] = 0;
     std::memset(n.record.op, 0, sizeof n.record.op);
     std::memcpy(n.record.op, n.op, std::strlen(n.op));
     return NodeWrite(n.handle, nullptr, n.op, nullptr, &n.record) != 0 ? kQwRefused : 0;
