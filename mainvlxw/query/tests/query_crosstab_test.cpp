@@ -61,16 +61,6 @@ Strings Played() {
   return out;
 }
 
-// Runs a line of macro text from a cell far from the tests' cells; the
-// error it ended with.
-int RunMacro(const char* text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text);
-  SetError(0);
-  if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
-  return MacroRunState().commandError;
-}
 
 using CrosstabChecks = QueryProgram;
 

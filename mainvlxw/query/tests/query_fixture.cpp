@@ -9,8 +9,11 @@
 #include "attrstore.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "command.h"
+#include "error.h"
 #include "fcode.h"
 #include "filehandle.h"
+#include "macro.h"
 #include "openfile.h"
 #include "program_start.h"
 #include "shell.h"
@@ -95,3 +98,13 @@ std::vector<uint8_t> CodeOps(const uint8_t* code) {
 
 ArenaScope::ArenaScope() : arena(ArenaOpen()) {}
 ArenaScope::~ArenaScope() { ArenaClose(arena); }
+
+int RunMacro(const char* text) {
+  const CellAddr at = Cell(20, 100);
+  PutLabel(at, text);
+  SetError(0);
+  if (int e = MacroStartAt(at)) return e;
+  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  EXPECT_FALSE(MacroRunning());
+  return ErrorNewest() != 0 ? ErrorNewest() : MacroRunState().commandError;
+}

@@ -31,6 +31,11 @@ bool Empty(CellAddr a);
 // Sets the number format code of a cell (low 7 bits of its attribute word).
 void FormatCell(CellAddr a, uint32_t code);
 
+// Runs a line of macro text from a cell far from the cells the tests use,
+// and whatever it plays; the error it ended with: the newest reported, else
+// the command's own (0 none).
+int RunMacro(const char* text);
+
 // Sets the three query ranges (one input).
 void SetRanges(const RangeDesc* input, const RangeDesc* criteria, const RangeDesc* output);
 

@@ -44,17 +44,6 @@ RangeDesc Box(CellAddr a, CellAddr b) {
   return d;
 }
 
-// Runs a line of macro text from a cell far from the cells the tests use,
-// and whatever it plays; the error it ended with.
-int RunMacro(const char* text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text);
-  SetError(0);
-  if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
-  EXPECT_FALSE(MacroRunning());
-  return ErrorNewest();
-}
 
 // Puts a grid of cells from A1 on: numbers, labels ('x) or blanks ("").
 void Grid(const std::vector<Strings>& rows, unsigned column0 = 0, unsigned row0 = 0) {

@@ -49,17 +49,6 @@ std::string CornersOf(const TemplateRegionEntry& e) {
          std::to_string(CellAddrRow(t)) + "," + std::to_string(CellAddrSheet(t));
 }
 
-// Runs a line of macro text from a cell far from the cells the tests use;
-// the error it ended with.
-int RunMacro(const char* text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text);
-  SetError(0);
-  if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
-  EXPECT_FALSE(MacroRunning());
-  return ErrorNewest() != 0 ? ErrorNewest() : MacroRunState().commandError;
-}
 
 // What a cell of a range dressed in a kind looks like, worked out from the
 // tables by the cell's place: its row and column class pick the region, the
