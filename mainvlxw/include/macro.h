@@ -260,9 +260,10 @@ extern const uint16_t kMacroKeyNameCodes[kKeyNameCount];
 const uint16_t* MacroTypeList(uint16_t selector, int* length);
 uint16_t MacroSingleType(uint16_t selector);
 
-// MacroKeywordsLoad (command.h): the keyword texts, upper-cased, for the
-// reader's lookups; 0, or 9218 when a text is missing or memory is short.
-// MacroKeywordIndex: the index of a keyword text (any case), -1 none.
+// MacroKeywordsLoad (command.h): the keyword texts, upper-cased, for
+// MacroKeywordText; 0, or 9218 when a text is missing or memory is short.
+// MacroKeywordIndex: the index of a keyword text (any case, upper-cased and
+// looked up in the macro keyword table, kwtable.h), -1 none.
 int MacroKeywordIndex(const char* text);
 const char* MacroKeywordText(int index);
 

@@ -67,6 +67,9 @@ void TextFileFreeCurrent();
 TextTable* TextTableCurrent();
 // TextTableMakeCurrent: makes a loaded table current, freeing the previous one.
 void TextTableMakeCurrent(TextTable* table);
+// TextTableGeneration: a count that changes whenever the current table is
+// replaced or freed, for those who keep what they took from its texts.
+unsigned TextTableGeneration();
 
 // MessageText: copies text n into the buffer (size >= 1), terminated,
 // expanding it when its file carried a decoding table; answers the length. A text

@@ -31,6 +31,7 @@ struct TextTable {
 namespace {
 
 TextTable* g_current = nullptr;
+unsigned g_generation = 0;   // counts the changes of the current table
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -184,6 +185,7 @@ void TextFileFree(TextTable* t) { tableFree(t); }
 void TextFileFreeCurrent() {
   tableFree(g_current);
   g_current = nullptr;
+  ++g_generation;
 }
 
 TextTable* TextTableCurrent() { return g_current; }
@@ -191,7 +193,10 @@ TextTable* TextTableCurrent() { return g_current; }
 void TextTableMakeCurrent(TextTable* t) {
   tableFree(g_current);
   g_current = t;
+  ++g_generation;
 }
+
+unsigned TextTableGeneration() { return g_generation; }
 
 int MessageTextIn(const TextTable* t, uint16_t n, char* buf, int size) {
   if (size < 1) return 0;

@@ -27,6 +27,7 @@
 #include "ifstart.h"
 #include "command.h"
 #include "keyboard.h"
+#include "kwtable.h"
 #include "events.h"
 #include "msgnum.h"
 #include "addinhost.h"
@@ -411,7 +412,7 @@ StartupStep g_steps[kStepCount] = {
     // ("bento start"): nothing is installed before it.
     {"bento handlers", EmptyStep, kStageViews},
     {"command engine", EngineReset, 0},
-    {"keyword index", EmptyStep, 0},
+    {"keyword index", KeywordTablesBuild, 0},
     {"charts", ChartStartup, kStageCommands},
     {"print settings", StepPrintSettings, kStagePrint},
     {"finish tasks", StepFinishTasks, kStageFinish},

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "events.h"
 #include "intl.h"
+#include "kwtable.h"
 #include "macro_internal.h"
 #include "macrokw.h"
 #include "ritext.h"
@@ -86,15 +87,17 @@ int MacroKeywordsLoad() {
 }
 
 int MacroKeywordIndex(const char* text) {
+  // The list holds the keywords in capitals; a text longer than the longest
+  // keyword text read at load is none of them.
+  char upper[64];
   if (text == nullptr || *text == 0) return -1;
-  for (int i = 0; i < kKeywordCount; ++i) {
-    const char* k = g_texts[i];
-    if (k == nullptr) continue;
-    const char* t = text;
-    while (*k && std::toupper(static_cast<unsigned char>(*t)) == static_cast<unsigned char>(*k)) ++k, ++t;
-    if (*k == 0 && *t == 0) return i;
+  size_t n = 0;
+  for (; text[n]; ++n) {
+    if (n + 1 >= sizeof upper) return -1;
+    upper[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[n])));
   }
-  return -1;
+  upper[n] = 0;
+  return MacroKeywordTableIndex(upper);
 }
 
 const char* MacroKeywordText(int index) {

@@ -25,7 +25,6 @@ constexpr uint16_t kTokAnd = 11;  // then 12 or, 13 not
 constexpr uint16_t kOperandValue = 254, kOperandRange = 255;
 constexpr int kStackMax = 50;
 constexpr int kAddinMax = 24;
-constexpr int kNameMax = 49;
 constexpr int kPackedIntegerMax = 16383;
 
 bool IsOperand(uint16_t e) { return e == kOperandValue || e == kOperandRange; }
@@ -300,7 +299,7 @@ void Compiler::ReadFunction() {
     const char* p = pos_;
     while (*p && *p != ' ' && !Delimiter(uint8_t(*p))) ++p;
     int length = int(p - start);
-    unsigned code = (length > 0 && length <= kNameMax) ? AtFunctionByName(start, length) : 0;
+    unsigned code = AtFunctionByName(start, length);
     if (code != 0) {
       uint8_t info = OpcodeInfoOf(code);
       g_formulaCompileFlags |= info & (kInfoIntl | kInfoVolatile);

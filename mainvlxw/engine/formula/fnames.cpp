@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formula_internal.h"
+#include "kwtable.h"
 #include "ritext.h"
 
 namespace {
@@ -19,12 +20,16 @@ bool SameName(const char* text, const char* name, int length) {
 }  // namespace
 
 unsigned AtFunctionByName(const char* name, int length) {
-  if (length <= 0) return 0;
-  for (unsigned code = 31; code <= 292; ++code) {
-    const char* t = TextById(uint16_t(kTextFunctionBase + code));
-    if (t && *t && SameName(t, name, length)) return code;
+  // The list holds the names in capitals: the name is looked up in that form.
+  char upper[kFunctionNameMax + 1];
+  if (length <= 0 || length > kFunctionNameMax) return 0;
+  for (int i = 0; i < length; ++i) {
+    if (name[i] == 0) return 0;
+    upper[i] = Upper(name[i]);
   }
-  return 0;
+  upper[length] = 0;
+  const int index = FunctionNameIndex(upper);
+  return index < 0 ? 0 : unsigned(index) + 31;
 }
 
 const char* AtFunctionName(unsigned code) {

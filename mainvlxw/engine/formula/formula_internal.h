@@ -28,7 +28,9 @@ constexpr uint16_t kTextFirstFunction = 5376;
 constexpr uint16_t kTextExternalNameBase = 12889;  // + code
 
 // Looks a name up among the @function names (codes 31-292), ignoring case;
-// the code, or 0 when none matches.
+// the code, or 0 when none matches (also for a name longer than the longest
+// the compiler reads).
+constexpr int kFunctionNameMax = 49;
 unsigned AtFunctionByName(const char* name, int length);
 // The name of code c (text 5345 + c); "" when the text is missing.
 const char* AtFunctionName(unsigned code);

@@ -1,5 +1,6 @@
 // The keyword table, the argument scanner and converter, and the error of
 // every malformed text.
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
@@ -76,6 +77,28 @@ TEST_F(ArgsTest, EveryKeywordHasItsTextAndItsTypesDecode) {
   EXPECT_EQ(MacroKeywordIndex("delete-rows"), 3983 - kKeywordTextBase);
   EXPECT_EQ(MacroKeywordHelpTopic("no-such-keyword"), kKeywordHelpNone);
   EXPECT_EQ(MacroKeywordHelpTopic("down"), kKeywordHelpKeys);
+}
+
+TEST_F(ArgsTest, KeywordsAreFoundInAnyCaseAndNearMissesAreNot) {
+  for (int i = 0; i < kKeywordCount; ++i) {
+    char text[64];
+    ASSERT_GT(MessageText(kKeywordTextBase + i, text, sizeof text), 0) << i;
+    std::string lower = text, mixed = text;
+    for (size_t k = 0; k < lower.size(); ++k) {
+      lower[k] = char(std::tolower(static_cast<unsigned char>(lower[k])));
+      if (k % 2) mixed[k] = lower[k];
+    }
+    EXPECT_EQ(MacroKeywordIndex(lower.c_str()), i) << lower;
+    EXPECT_EQ(MacroKeywordIndex(mixed.c_str()), i) << mixed;
+    EXPECT_EQ(MacroKeywordIndex((lower + "x").c_str()), -1) << lower;
+    EXPECT_EQ(MacroKeywordIndex((" " + lower).c_str()), -1) << lower;
+  }
+  for (const char* miss : {"", "delete-row", "delete-rowss", "delete rows", "BEEPS", "BEE"})
+    EXPECT_EQ(MacroKeywordIndex(miss), -1) << miss;
+  EXPECT_EQ(MacroKeywordIndex(nullptr), -1);
+  // A text longer than any keyword, even one that starts with a keyword.
+  EXPECT_EQ(MacroKeywordIndex(("BEEP" + std::string(200, ' ')).c_str()), -1);
+  EXPECT_EQ(MacroKeywordIndex(std::string(63, 'A').c_str()), -1);
 }
 
 TEST_F(ArgsTest, EachKeywordIsNamedForWhatItsNumberDoes) {
