@@ -106,7 +106,7 @@ int LinkFormulaEval(const char* application, const char* topic, const char* item
     if (int e = LinkDelete(conv, link, 1, 0)) return e;
   }
   char description[kClassDescriptionSize];
-  if (RegClassDescription(application, description, sizeof description) != 0) return kXmsgOleClassApplication;
+  if (RegistryValueRead(application, description, sizeof description) == 0) return kXmsgOleClassApplication;
   const RangeDesc destination = destinationOf(cell, size);
   conv = nullptr;
   link = nullptr;

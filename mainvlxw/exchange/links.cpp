@@ -306,7 +306,7 @@ LinkRec* LinkRecCreate(LinkConv* conv, uint16_t id, const char* name, const char
   l->flags = kLinkDeleteOnOverwrite;
   if (!conv->command) {
     char description[8];
-    if (RegClassDescription(conv->application, description, sizeof description)) {
+    if (RegistryValueRead(conv->application, description, sizeof description) == 0) {
       l->flags = uint8_t(l->flags | kLinkOle);
       FileObjectAttrSet(file, l->name, 4, id);
     }
@@ -516,7 +516,7 @@ int LinkCreate(LinkConv** convOut, LinkRec** linkOut, const RangeDesc* macro, in
   toWindowsSet(item, itm, sizeof itm);
   std::string format = formatName ? formatName : "";
   char description[8];
-  const bool ole = RegClassDescription(app, description, sizeof description) != 0;
+  const bool ole = RegistryValueRead(app, description, sizeof description) == 0;
   uint16_t id = 0;
   if (ole) {
     if (!format.empty()) {

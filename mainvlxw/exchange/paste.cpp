@@ -146,8 +146,7 @@ bool ownerLinkClass(char* out, int size) {
 bool clipObjectDescription(char* out, int size) {
   char cls[kClassTextMax + 1];
   if (!ownerLinkClass(cls, sizeof cls)) return false;
-  RegClassDescription(cls, out, size);
-  return out[0] != 0;
+  return RegistryValueRead(cls, out, size) == 0 && out[0] != 0;
 }
 
 // A format name made of the object class's description, a space and text

@@ -1,6 +1,5 @@
 // The services of the copy and paste lists that are not built yet: the
-// drawing recorder's pictures, the OLE server's documents and the
-// registration database's class descriptions.
+// drawing recorder's pictures and the OLE server's documents.
 #include "exchange.h"
 #include "msgnum.h"
 #include "links.h"
@@ -15,10 +14,6 @@ VLX_STANDIN(exchange) int OleServerReleaseFile(int) { return 0; }
 VLX_STANDIN(exchange) uint16_t OLECORERENDEROBJ(uint16_t* out, const void*, uint16_t, int16_t, void*) {
   if (out) *out = 0;
   return msg::kOutOfMemory;
-}
-VLX_STANDIN(exchange) int RegClassDescription(const char*, char* out, int size) {
-  if (out && size > 0) out[0] = 0;
-  return 0;
 }
 
 // The link formula is not built: no formula is written (so none is found in

@@ -531,9 +531,6 @@ int GraphAccept(void* context, uint16_t format);
 // The graph format's block: n, the first sheet, the source reference, m,
 // the chart data.
 constexpr uint32_t kGraphHeadSize = 6;
-// The registration database's description of an object class (at most
-// size - 1 characters); 0 when it has none.
-int RegClassDescription(const char* className, char* out, int size);
 // The drawing recorder's picture of a range (5) or of the selected chart
 // (6) into the open sub-block of 1,024 bytes (grown through
 // ExchangeBlockGrow); the bytes recorded in *length; 0 or a message number.
@@ -551,3 +548,25 @@ uint16_t OLECORERENDEROBJ(uint16_t* out, const void* range, uint16_t format, int
 // database that an embedded object can be made of: its display name (cut
 // to `size`) into `out` and *index past it; 0 when no class is left.
 int OleServerClassNext(char* out, uint16_t size, uint32_t* index);
+// The execute strings of the class's open and print commands (message
+// texts): DdeExecString writes "[", texts 10017 and 5137, the given text,
+// texts 5138 and 10771, at most kExecStringMax bytes in the Windows set.
+constexpr uint16_t kExecPrint = 10018;
+constexpr uint16_t kExecPrintStarted = 10019;
+constexpr uint16_t kExecOpen = 10020;
+constexpr int kExecStringMax = 150;
+void DdeExecString(uint16_t text, char* out);   // out: kExecStringMax + 1 bytes
+// RegistryClassWrite: the program's object class "VLXWorksheet" and the
+// worksheet extensions written under the classes root, in order; it stops
+// at the first refused key or value (non-zero), else 0.
+int RegistryClassWrite();
+// RegistryExtensionWrite: key "." + message text `text` names the class;
+// 0, or non-zero when refused.
+int RegistryExtensionWrite(uint16_t text);
+// RegistryValueRead: the value of the key under the classes root (at most
+// 80 bytes) in the program's set, cut to `size`; 0, or non-zero when there
+// is no such key (`out` is then left as it was).
+int RegistryValueRead(const char* key, char* out, int size);
+// DroppedFilesOpen: the files of a WM_DROPFILES drop opened by the file-open
+// command, last first; 1 when one at least was opened. The drop is finished.
+int DroppedFilesOpen(uint16_t drop);

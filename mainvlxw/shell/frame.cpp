@@ -380,6 +380,9 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_RENDERFORMAT:
       ClipRenderFormat(static_cast<uint16_t>(w));
       return 0;
+    case WM_DROPFILES:
+      DroppedFilesOpen(static_cast<uint16_t>(w));
+      return 0;
     case WM_DDE_INITIATE:
       DdeServerInitiate(static_cast<uint16_t>(w), LOWORD(LPARAM32(l)), HIWORD(LPARAM32(l)));
       return 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <win/dos.h>
+#include <win/shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -204,6 +205,15 @@ TEST_F(Links, SavedRecordsReadBackIntoTheSameLinks) {
   EXPECT_STREQ(conv->topic, "Sheet2");
   // A record read twice names a link that exists.
   EXPECT_EQ(LinkRecordRead(records[0].data(), uint16_t(records[0].size())), 9236);
+}
+
+// An application that the registration database names as a class is an
+// object's server: its link takes a picture format only.
+TEST_F(Links, AnApplicationRegisteredAsAClassMakesAnObjectLink) {
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "PaintClass", REG_SZ, "Paint Picture", 0), ERROR_SUCCESS);
+  EXPECT_EQ(Create("OBJTEXT", "PaintClass", "Book", "R1C1", "Text"), 9548);
+  EXPECT_EQ(Create("OBJPIC", "PaintClass", "Book", "R1C1", "Picture"), 0);
+  EXPECT_EQ(Create("PLAIN", "Other", "Book", "R1C1", "Text"), 0) << "an application of no class takes any format";
 }
 
 TEST_F(Links, AnOpenedFilesLinksComeBackWithoutTheirSessionOptions) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "command.h"
+#include "ddeserver.h"
 #include "error.h"
+#include "mbcs.h"
 #include "redisplay.h"
 #include "exchange_fixture.h"
 #include "shell.h"
@@ -349,6 +351,108 @@ TEST_F(Registry, ObjectClassesOfferedFromTheRegistrationDatabase) {
   index = 6;
   EXPECT_EQ(OleServerClassNext(name, sizeof name, &index), 0) << "no class left";
   EXPECT_EQ(index, 6u);
+}
+
+
+std::string RegValue(const std::string& key) {
+  char value[256] = {};
+  LONG size = sizeof value;
+  if (RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS) return "<no key>";
+  return value;
+}
+
+// The program's class and its worksheet extensions, as other programs read
+// them from the database: the desktop starts the program and sends it the
+// execute strings, which the program's own server takes.
+TEST_F(Registry, TheClassAndItsExtensionsAreWrittenInTheDatabase) {
+  ASSERT_EQ(RegistryClassWrite(), 0);
+  const std::string program = std::string(ProgramDirText) + "VLXW.EXE";
+  const std::string open = R"([run("{OPEN ""%1""}")])";
+  const std::string print = R"([run("{OPEN ""%1""}{PRINT}{CLOSE}")])";
+  const std::string printStarted = R"([run("{OPEN ""%1""}{PRINT}{QUIT}")])";
+  struct Entry {
+    const char* key;
+    std::string value;
+  };
+  const Entry entries[] = {
+      {"VLXWorksheet", "Velox Worksheet"},
+      {"VLXWorksheet\\Insertable", ""},
+      {"VLXWorksheet\\protocol\\StdFileEditing\\server", program},
+      {"VLXWorksheet\\protocol\\StdFileEditing\\verb\\0", "Edit"},
+      {"VLXWorksheet\\protocol\\StdFileEditing\\SetDataFormats", "MurexDocInfo"},
+      {"VLXWorksheet\\shell\\open\\command", program},
+      {"VLXWorksheet\\shell\\open\\ddeexec", open},
+      {"VLXWorksheet\\shell\\print\\command", program},
+      {"VLXWorksheet\\shell\\print\\ddeexec", print},
+      {"VLXWorksheet\\shell\\print\\ddeexec\\ifexec", printStarted},
+      {".VW4", "VLXWorksheet"},
+      {".VW3", "VLXWorksheet"},
+      {".VW2", "VLXWorksheet"},
+  };
+  for (const Entry& e : entries) EXPECT_EQ(RegValue(e.key), e.value) << e.key;
+  // The class's keys come in the order they were written.
+  char name[32];
+  std::vector<std::string> below;
+  HKEY cls = 0;
+  ASSERT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, "VLXWorksheet", &cls), ERROR_SUCCESS);
+  for (DWORD i = 0; RegEnumKey(cls, i, name, sizeof name) == ERROR_SUCCESS; ++i) below.push_back(name);
+  RegCloseKey(cls);
+  EXPECT_EQ(below, (std::vector<std::string>{"Insertable", "protocol", "shell"}));
+
+  struct Exec {
+    uint16_t text;
+    std::string macro;
+  };
+  for (const Exec& x : {Exec{kExecOpen, R"({OPEN "%1"})"}, Exec{kExecPrint, R"({OPEN "%1"}{PRINT}{CLOSE})"},
+                        Exec{kExecPrintStarted, R"({OPEN "%1"}{PRINT}{QUIT})"}}) {
+    char text[kExecStringMax + 1];
+    DdeExecString(x.text, text);
+    std::vector<std::string> lines;
+    EXPECT_EQ(DdeExecuteParse(text, uint32_t(std::strlen(text) + 1), &lines), 0) << text;
+    EXPECT_EQ(lines, std::vector<std::string>{x.macro}) << "the server takes the string it registered";
+  }
+  // Written again, nothing is added twice.
+  ASSERT_EQ(RegistryClassWrite(), 0);
+  below.clear();
+  ASSERT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, "VLXWorksheet", &cls), ERROR_SUCCESS);
+  for (DWORD i = 0; RegEnumKey(cls, i, name, sizeof name) == ERROR_SUCCESS; ++i) below.push_back(name);
+  RegCloseKey(cls);
+  EXPECT_EQ(below.size(), 3u);
+  // The program's own class is not among the classes an object is made of.
+  uint32_t index = 0;
+  while (OleServerClassNext(name, sizeof name, &index) != 0) EXPECT_STRNE(name, "Velox Worksheet");
+}
+
+// A single value read back: cut to the caller's buffer, taken into the
+// program's set; a key that is not there (or no key at all) answers
+// non-zero and leaves the buffer as it was.
+TEST_F(Registry, ASingleValueIsReadBackCutAndConverted) {
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "ReadBack", REG_SZ, "Caf\xE9 Chart Object", 0), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "ReadBack\\Empty", REG_SZ, "", 0), ERROR_SUCCESS);
+  const std::string longValue(120, 'x');
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, "ReadLong", REG_SZ, longValue.c_str(), 0), ERROR_SUCCESS);
+  char converted[64];
+  ASSERT_EQ(TextAnsiToMbcs("Caf\xE9 Chart Object", converted, sizeof converted), 1);
+
+  char out[100];
+  EXPECT_EQ(RegistryValueRead("ReadBack", out, sizeof out), 0);
+  EXPECT_STREQ(out, converted);
+  EXPECT_EQ(RegistryValueRead("readback\\EMPTY", out, sizeof out), 0) << "keys are found without regard to case";
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(RegistryValueRead("ReadLong", out, sizeof out), 0);
+  EXPECT_EQ(std::string(out), std::string(80, 'x')) << "at most 80 bytes are read";
+  char small[5];
+  EXPECT_EQ(RegistryValueRead("ReadLong", small, sizeof small), 0);
+  EXPECT_STREQ(small, "xxxx");
+
+  struct Missing {
+    const char* key;
+  };
+  for (const Missing& m : {Missing{"NoSuchClass"}, Missing{"ReadBack\\None"}, Missing{""}, Missing{nullptr}}) {
+    std::strcpy(out, "kept");
+    EXPECT_NE(RegistryValueRead(m.key, out, sizeof out), 0) << (m.key ? m.key : "(null)");
+    EXPECT_STREQ(out, "kept");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Test doubles of services whose owners sit above this library: its own
 // tests link without them. The program links the owners.
+#include <win/shellapi.h>
+
 #include "ddeserver.h"
 #include "exchange.h"
 #include "launch.h"
@@ -9,6 +11,11 @@ VLX_TEST_DOUBLE void ClipRenderFormat(uint16_t) {}
 VLX_TEST_DOUBLE LRESULT DdeServerWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 // Without the client side the conversations' windows answer as plain ones.
 VLX_TEST_DOUBLE LRESULT DdeClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+// Without the exchange layer a drop on the frame opens nothing.
+VLX_TEST_DOUBLE int DroppedFilesOpen(uint16_t drop) {
+  DragFinish(drop);
+  return 0;
+}
 // Without the server no initiate is answered.
 VLX_TEST_DOUBLE void DdeServerInitiate(uint16_t, uint16_t, uint16_t) {}
 // Without the exchange layer no help is shown.
