@@ -76,35 +76,33 @@ struct Pos {
   unsigned c, r, s;
 };
 
-// One step in a direction across the range's cells, wrapping.
-void StepRight(Pos& p) {
-  if (++p.c <= g_mode.c1) return;
-  p.c = g_mode.c0;
-  if (++p.r <= g_mode.r1) return;
-  p.r = g_mode.r0;
-  p.s = p.s < g_mode.s1 ? p.s + 1 : g_mode.s0;
+unsigned NextSheet(unsigned s) { return s < g_mode.s1 ? s + 1 : g_mode.s0; }
+unsigned PrevSheet(unsigned s) { return s > g_mode.s0 ? s - 1 : g_mode.s1; }
+
+// One step along the `fast` axis (lo..hi), wrapping into the next `slow`
+// one (slo..shi) and, past its end, into the next sheet; Back goes the
+// other way.
+void Forward(unsigned& fast, unsigned lo, unsigned hi, unsigned& slow, unsigned slo, unsigned shi, unsigned& s) {
+  if (++fast <= hi) return;
+  fast = lo;
+  if (++slow <= shi) return;
+  slow = slo;
+  s = NextSheet(s);
 }
-void StepLeft(Pos& p) {
-  if (p.c-- > g_mode.c0) return;
-  p.c = g_mode.c1;
-  if (p.r-- > g_mode.r0) return;
-  p.r = g_mode.r1;
-  p.s = p.s > g_mode.s0 ? p.s - 1 : g_mode.s1;
+void Back(unsigned& fast, unsigned lo, unsigned hi, unsigned& slow, unsigned slo, unsigned shi, unsigned& s) {
+  if (fast-- > lo) return;
+  fast = hi;
+  if (slow-- > slo) return;
+  slow = shi;
+  s = PrevSheet(s);
 }
-void StepDown(Pos& p) {
-  if (++p.r <= g_mode.r1) return;
-  p.r = g_mode.r0;
-  if (++p.c <= g_mode.c1) return;
-  p.c = g_mode.c0;
-  p.s = p.s < g_mode.s1 ? p.s + 1 : g_mode.s0;
-}
-void StepUp(Pos& p) {
-  if (p.r-- > g_mode.r0) return;
-  p.r = g_mode.r1;
-  if (p.c-- > g_mode.c0) return;
-  p.c = g_mode.c1;
-  p.s = p.s > g_mode.s0 ? p.s - 1 : g_mode.s1;
-}
+
+// One step in a direction across the range's cells, wrapping: across a row
+// for Right and Left, down a column for Down and Up.
+void StepRight(Pos& p) { Forward(p.c, g_mode.c0, g_mode.c1, p.r, g_mode.r0, g_mode.r1, p.s); }
+void StepLeft(Pos& p) { Back(p.c, g_mode.c0, g_mode.c1, p.r, g_mode.r0, g_mode.r1, p.s); }
+void StepDown(Pos& p) { Forward(p.r, g_mode.r0, g_mode.r1, p.c, g_mode.c0, g_mode.c1, p.s); }
+void StepUp(Pos& p) { Back(p.r, g_mode.r0, g_mode.r1, p.c, g_mode.c0, g_mode.c1, p.s); }
 
 CellAddr AddrOf(const Pos& p) { return MakeCellAddr(p.c, p.s, p.r); }
 
@@ -216,8 +214,7 @@ int InputRangeMove(uint32_t key) {
     case key::kCtrlPgDn: case 6266: {
       const bool next = key == key::kCtrlPgUp || key == 6265;
       for (unsigned n = 0; n <= g_mode.s1 - g_mode.s0 && !found; ++n) {
-        if (next) p.s = p.s < g_mode.s1 ? p.s + 1 : g_mode.s0;
-        else p.s = p.s > g_mode.s0 ? p.s - 1 : g_mode.s1;
+        p.s = next ? NextSheet(p.s) : PrevSheet(p.s);
         // The same cell on that sheet, else its sheet's first unprotected one.
         Pos q = p;
         if (!InputCellProtected(AddrOf(q))) {
