@@ -14,22 +14,19 @@
 
 #include "cellwrite.h"
 #include "command.h"
+#include "dialog_driving.h"
 #include "inputrange.h"
 #include "macro.h"
 #include "panel.h"
 #include "program_keys.h"
+#include "run_bound.h"
 #include "tasks.h"
 #include "view.h"
 #include "view_fixture.h"
 
 namespace {
 
-struct Guard {
-  // A modal loop that nothing answers must fail the test, not hang it.
-  Guard() { alarm(120); }
-} g_guard;
-
-CellAddr At(unsigned column, unsigned row) { return MakeCellAddr(column, 0, row); }
+using dialog_driving::At;
 
 void Label(CellAddr a, const char* text) { ASSERT_EQ(CellPutLabel(a, text, '\''), 0); }
 
