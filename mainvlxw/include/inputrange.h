@@ -103,9 +103,6 @@ int InputRangeMove(uint32_t key);
 
 // MacroRefCheck: 0 for a reference of kind 3, 4 or 15, else 9313.
 int MacroRefCheck(const void* ref);
-// MacroArgFromText: the text parsed as one argument of the wanted type into
-// argument 0; 0 or the parser's message.
-int MacroArgFromText(uint16_t type, const char* text);
 void MacroStateFlagSet(uint16_t mask);
 void MacroStateFlagClear(uint16_t mask);
 void MacroLetterMark();

@@ -92,11 +92,6 @@ void MacroRunningMessage() {
   if (MacroRunState().running != 0) MessageShow(kMsgMacroRuns, 0);
 }
 
-int MacroArgFromText(uint16_t type, const char* text) {
-  LetterArgs args;
-  return args.Parse(0, type, text);
-}
-
 int MacroLetterQuit() {
   MacroEnd(kEndNormal);
   return 0;
