@@ -58,6 +58,12 @@ void WaitingSet(bool on) {
   s->runFlags = static_cast<uint16_t>(on ? s->runFlags | kRunHeld : s->runFlags & ~kRunHeld);
 }
 
+// The macro state's marks of a run: none runs, none waits for the user.
+void RunMarksClear() {
+  g_macroErrors.stateWord = static_cast<uint16_t>(g_macroErrors.stateWord & ~(kMacDispRunActive | kMacDispWaitsUser));
+  g_macroErrors.errorFlags = static_cast<uint16_t>(g_macroErrors.errorFlags & ~kMacErrRunActive);
+}
+
 void KeySourceBack() {
   MacroKeyHandlerSet(nullptr);
   WaitingSet(false);
@@ -184,10 +190,7 @@ int InputRangeStart() {
   g_macroErrors.errorFlags |= kMacErrRunActive;
   if (const int r = RangeInputBegin(input)) {
     // Nothing waits: the run that was not made leaves no trace.
-    if (g_run.runFlags & kRunFresh) {
-      g_macroErrors.stateWord = static_cast<uint16_t>(g_macroErrors.stateWord & ~(kMacDispRunActive | kMacDispWaitsUser));
-      g_macroErrors.errorFlags = static_cast<uint16_t>(g_macroErrors.errorFlags & ~kMacErrRunActive);
-    }
+    if (g_run.runFlags & kRunFresh) RunMarksClear();
     return r;
   }
   g_run.input = input;
@@ -399,8 +402,7 @@ void InputRangeAbandon() {
   g_run.pendingCell = g_run.foundCell = kNoAddress;
   g_run.runFlags = 0;
   if (RunActive()) {
-    g_macroErrors.stateWord = static_cast<uint16_t>(g_macroErrors.stateWord & ~(kMacDispRunActive | kMacDispWaitsUser));
-    g_macroErrors.errorFlags = static_cast<uint16_t>(g_macroErrors.errorFlags & ~kMacErrRunActive);
+    RunMarksClear();
     WaitingSet(false);
   }
 }
