@@ -28,12 +28,6 @@ bool g_frameOpen = false;
 ChartSettings* g_editedChart = nullptr;
 ChartSettings* g_defaultChart = nullptr;
 
-NamedDisplayObject* ShownBy(DrawObject* chart) {
-  NamedDisplayObject* n;
-  std::memcpy(&n, &DrawChartTailOf(chart)->shows, sizeof n);
-  return n;
-}
-
 DrawingStateBlock* EditStateOf(DrawObject* chart) {
   if (chart->recordSize < sizeof(DrawObject) + sizeof(DrawChartTail)) return nullptr;
   DrawingStateBlock* b;
@@ -44,7 +38,7 @@ DrawingStateBlock* EditStateOf(DrawObject* chart) {
 // Whether the chart's frame may be opened for editing: an unlocked, unturned
 // chart of its own file that hangs from its start cell or spans few cells.
 bool FrameEditable(DrawObject* chart) {
-  NamedDisplayObject* n = ShownBy(chart);
+  NamedDisplayObject* n = drawobj::ChartShownBy(chart);
   if (n == nullptr || (chart->flags & kDrawLocked) || drawobj::ObjectRotated(chart)) return false;
   if ((n->flags & kNamedFlagNoFrame) || ChartSourceIsForeign(n)) return false;
   if ((chart->placement.mode & kPlaceModeMask) == kPlaceHang) return true;
@@ -91,13 +85,13 @@ int EditedChartFile() {
   DrawObject* chart = OpenChartObject();
   if (chart == nullptr) return -1;
   if (g_editedChart != nullptr) return g_editedChart->ownerFile;
-  NamedDisplayObject* n = ShownBy(chart);
+  NamedDisplayObject* n = drawobj::ChartShownBy(chart);
   return n != nullptr ? n->ownerFile : -1;
 }
 
 int EditedChartSource(char* out, int size) {
   DrawObject* chart = OpenChartObject();
-  NamedDisplayObject* n = chart != nullptr ? ShownBy(chart) : nullptr;
+  NamedDisplayObject* n = chart != nullptr ? drawobj::ChartShownBy(chart) : nullptr;
   if (n == nullptr || out == nullptr || size <= 0) return -1;
   const size_t length = strnlen(n->source, sizeof n->source);
   const size_t taken = std::min(length, size_t(size - 1));
@@ -114,7 +108,7 @@ int ChartObjectActivate(DrawObject* chart, int type) {
   int result = 0;
   if (type == kActivateSelect || type == kActivateOpen) {
     g_openChart = chart;
-    NamedDisplayObject* n = ShownBy(chart);
+    NamedDisplayObject* n = drawobj::ChartShownBy(chart);
     EditedChartRemember(n != nullptr ? ObjectLinkTarget(n) : nullptr);
     EditedChartSelect(n);
     g_frameOpen = type == kActivateOpen && FrameEditable(chart);

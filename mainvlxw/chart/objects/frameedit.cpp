@@ -99,12 +99,6 @@ ChartPartRecord* g_currentPart = nullptr;
 ChartPartRecord* g_partnerPart = nullptr;
 NamedDisplayObject* g_record = nullptr;
 
-NamedDisplayObject* ShownBy(DrawObject* chart) {
-  NamedDisplayObject* n;
-  std::memcpy(&n, &DrawChartTailOf(chart)->shows, sizeof n);
-  return n;
-}
-
 DrawObjectTransform TransformOf(const GraphElement* e) {
   DrawObjectTransform t;
   std::memcpy(&t, e->transform, sizeof t);
@@ -491,7 +485,7 @@ DrawObject* FrameChartObject() { return ChartFrameOpened() ? OpenChartObject() :
 
 NamedDisplayObject* FrameRecordEnter() {
   DrawObject* chart = FrameChartObject();
-  NamedDisplayObject* r = chart != nullptr ? ShownBy(chart) : nullptr;
+  NamedDisplayObject* r = chart != nullptr ? drawobj::ChartShownBy(chart) : nullptr;
   if (r != g_record) {
     // Another chart's frame: what was open in the last one is forgotten.
     g_openElement = nullptr;

@@ -46,6 +46,14 @@ inline bool ObjectRotated(const DrawObject* o) {
   return (t.transformClass & 0xFF) >= 3 || (t.transformClass >> 8) == kTransformRotatedHigh;
 }
 
+// The named object a chart shows; the tail is packed, so its pointer is
+// read out whole.
+inline NamedDisplayObject* ChartShownBy(DrawObject* chart) {
+  NamedDisplayObject* n;
+  std::memcpy(&n, &DrawChartTailOf(chart)->shows, sizeof n);
+  return n;
+}
+
 inline HWND AreaOf() {
   WindowRec* w = CurrentWorksheetWindow();
   return w && w->children ? w->children->area : HWND(0);
