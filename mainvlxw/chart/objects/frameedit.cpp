@@ -187,6 +187,17 @@ void EachPart(GraphElement* g, F&& f) {
   for (ChartPartRecord* p = g->parts; p != nullptr && guard < kListMax; p = p->next, ++guard) f(p);
 }
 
+// The nearest of the candidates offered within the pick limit; of two at
+// one distance the later, drawn over the other, wins.
+template <typename T>
+struct Nearest {
+  T* best = nullptr;
+  int distance = kNotHit;
+  void offer(T* candidate, int d) {
+    if (d <= kElementPickLimit && d <= distance) best = candidate, distance = d;
+  }
+};
+
 bool Selected(const GraphElement* e) { return (e->flags & kElementSelected) && !(e->flags & kElementRemoved); }
 
 // ----------------------------------------------------------------- bounds
@@ -534,8 +545,7 @@ void ElementMeasure(GraphElement* e) {
 GraphElement* ElementPick(int x, int y, int flags) {
   NamedDisplayObject* r = g_record;
   if (r == nullptr) return nullptr;
-  GraphElement* best = nullptr;
-  int bestDistance = kNotHit;
+  Nearest<GraphElement> nearest;
   EachElement(r, [&](GraphElement* e) {
     if (e->flags & kElementRemoved) return;
     int distance;
@@ -556,11 +566,9 @@ GraphElement* ElementPick(int x, int y, int flags) {
     } else {
       distance = IntervalDistance(x, e->box[0], e->box[2]) + IntervalDistance(y, e->box[1], e->box[3]);
     }
-    if (distance <= kElementPickLimit && distance <= bestDistance) {
-      best = e;
-      bestDistance = distance;
-    }
+    nearest.offer(e, distance);
   });
+  GraphElement* best = nearest.best;
   if (flags & kPickHandle) return best;
   ElementsDeselect();
   if (best == nullptr) return nullptr;
@@ -799,15 +807,9 @@ int ChartPartPartnerId(int id) {
 
 ChartPartRecord* ChartPartPick(int x, int y, int flags) {
   if (g_openElement == nullptr) return nullptr;
-  ChartPartRecord* best = nullptr;
-  int bestDistance = kNotHit;
-  EachPart(g_openElement, [&](ChartPartRecord* p) {
-    const int distance = PartDistance(p, x, y);
-    if (distance <= kElementPickLimit && distance <= bestDistance) {
-      best = p;
-      bestDistance = distance;
-    }
-  });
+  Nearest<ChartPartRecord> nearest;
+  EachPart(g_openElement, [&](ChartPartRecord* p) { nearest.offer(p, PartDistance(p, x, y)); });
+  ChartPartRecord* best = nearest.best;
   if (flags & kPickHandle) return best;
   ChartPartsDeselect();
   if (best == nullptr) return nullptr;
