@@ -229,17 +229,24 @@ void RectFrame(int l, int t, int r, int b, int dx, int dy) {
   FeedbackRectDraw({Sat(FramePixelX(l + dx)), Sat(FramePixelY(t + dy))}, {Sat(FramePixelX(r + dx)), Sat(FramePixelY(b + dy))});
 }
 
+// A box stretched by the resize drag: the sides its handle moves follow the
+// mouse.
+void StretchBySides(int* l, int* t, int* r, int* b) {
+  const FrameDragState& d = g_drag;
+  const ElementHandleDrag& h = ElementDragTable[std::clamp(d.handle, 1, 8) - 1];
+  if (h.movingX == kSideLeft) *l += d.dx;
+  if (h.movingX == kSideRight) *r += d.dx;
+  if (h.movingY == kSideTop) *t += d.dy;
+  if (h.movingY == kSideBottom) *b += d.dy;
+}
+
 // The outlines the drag would leave: in a move every selected element (or
 // the current part) displaced; in a resize the selection's box stretched.
 void DragOutline(DragPoint) {
   const FrameDragState& d = g_drag;
   if (d.mode == kFrameDragResize) {
-    const ElementHandleDrag& h = ElementDragTable[std::clamp(d.handle, 1, 8) - 1];
     int l = d.left, t = d.top, r = d.right, b = d.bottom;
-    if (h.movingX == kSideLeft) l += d.dx;
-    if (h.movingX == kSideRight) r += d.dx;
-    if (h.movingY == kSideTop) t += d.dy;
-    if (h.movingY == kSideBottom) b += d.dy;
+    StretchBySides(&l, &t, &r, &b);
     RectFrame(l, t, r, b, 0, 0);
     return;
   }
@@ -880,12 +887,8 @@ int ChartPartMoveApply(ChartPartRecord* p) {
   const FrameDragState& d = g_drag;
   int l = p->xMin + d.dx, t = p->yMin + d.dy, r = p->xMax + d.dx, b = p->yMax + d.dy;
   if (d.mode == kFrameDragResize && p == g_currentPart) {
-    const ElementHandleDrag& h = ElementDragTable[std::clamp(d.handle, 1, 8) - 1];
     l = p->xMin, t = p->yMin, r = p->xMax, b = p->yMax;
-    if (h.movingX == kSideLeft) l += d.dx;
-    if (h.movingX == kSideRight) r += d.dx;
-    if (h.movingY == kSideTop) t += d.dy;
-    if (h.movingY == kSideBottom) b += d.dy;
+    StretchBySides(&l, &t, &r, &b);
   }
   // Chart coordinates run 0-65535 with y upward.
   auto cx = [](int v) { return uint16_t(std::clamp(v, 0, kUnitsMax) * 16); };
