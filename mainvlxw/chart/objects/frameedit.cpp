@@ -434,6 +434,23 @@ void EndDrawingMode() {
   g_drag.dx = g_drag.dy = 0;
 }
 
+// A press on the frame followed into a drag from the handle (none: a move);
+// a drag released after the mouse moved is applied as one command.
+template <typename F>
+int PressDrag(const FramePress& press, int handle, F&& apply) {
+  g_drag.handle = handle;
+  const int mode = handle != 0 ? kFrameDragResize : kFrameDragMove;
+  if (!TrackPress(press.x, press.y, handle != 0 ? 0 : kDragStartDistance)) return 1;
+  // The loop runs no idle tasks: no automatic save starts during the drag.
+  const int result = ElementDragLoop(press.x, press.y, mode);
+  if ((result & 0xFF) == kDragReleased && (g_drag.dx != 0 || g_drag.dy != 0)) {
+    UndoBeginCommand();
+    apply(mode);
+  }
+  EndDrawingMode();
+  return 1;
+}
+
 // ----------------------------------------------------------------- parts
 
 bool PartTakesPart(const ChartPartRecord* p, int mode) {
@@ -772,21 +789,13 @@ int ChartEditClick(const FramePress& press) {
       return ChartPartClick(press);
     }
   }
-  g_drag.handle = handle;
-  const int mode = handle != 0 ? kFrameDragResize : kFrameDragMove;
-  if (!TrackPress(press.x, press.y, handle != 0 ? 0 : kDragStartDistance)) return 1;
-  // The loop runs no idle tasks: no automatic save starts during the drag.
-  const int result = ElementDragLoop(press.x, press.y, mode);
-  if ((result & 0xFF) == kDragReleased && (g_drag.dx != 0 || g_drag.dy != 0)) {
-    UndoBeginCommand();
+  return PressDrag(press, handle, [r](int) {
     EachElement(r, [](GraphElement* e) {
       if (Selected(e) && !(e->flags & kElementFixed)) ElementTransformApply(e);
     });
     ChartObjectRefresh(r, kRefreshElements);
     FrameRepaint();
-  }
-  EndDrawingMode();
-  return 1;
+  });
 }
 
 // ------------------------------------------------------------------ parts
@@ -849,13 +858,7 @@ int ChartPartClick(const FramePress& press) {
     FrameRepaint();
   }
   if (g_currentPart == nullptr) return 1;
-  g_drag.handle = handle;
-  const int mode = handle != 0 ? kFrameDragResize : kFrameDragMove;
-  if (!TrackPress(press.x, press.y, handle != 0 ? 0 : kDragStartDistance)) return 1;
-  // The loop runs no idle tasks: no automatic save starts during the drag.
-  const int result = ElementDragLoop(press.x, press.y, mode);
-  if ((result & 0xFF) == kDragReleased && (g_drag.dx != 0 || g_drag.dy != 0)) {
-    UndoBeginCommand();
+  return PressDrag(press, handle, [](int mode) {
     int changed = 0;
     std::vector<ChartPartRecord*> moving;
     EachPart(g_openElement, [&](ChartPartRecord* p) {
@@ -869,9 +872,7 @@ int ChartPartClick(const FramePress& press) {
       EditedChartShownAgain();
     }
     FrameRepaint();
-  }
-  EndDrawingMode();
-  return 1;
+  });
 }
 
 int ChartPartMoveApply(ChartPartRecord* p) {
