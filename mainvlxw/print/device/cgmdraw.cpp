@@ -381,17 +381,25 @@ void CgmTextAlignment() {
 
 // ---------------------------------------------------------------- lines and markers
 
+namespace {
+
+// The element's other points joined on from the first.
+void PointRunDraw(CgmPoint first) {
+  DeviceOps& o = Ops();
+  o.moveTo(first.x, first.y);
+  while (CgmParamsLeft()) {
+    const CgmPoint p = CgmReadPoint();
+    o.lineTo(p.x, p.y);
+  }
+}
+
+}  // namespace
+
 void CgmPolyline() {
   CgmLineAttrsEval();
   LineAsLine();
   if (!CgmParamsLeft()) return;
-  DeviceOps& o = Ops();
-  CgmPoint p = CgmReadPoint();
-  o.moveTo(p.x, p.y);
-  while (CgmParamsLeft()) {
-    p = CgmReadPoint();
-    o.lineTo(p.x, p.y);
-  }
+  PointRunDraw(CgmReadPoint());
 }
 
 void CgmDisjointPolyline() {
@@ -424,14 +432,9 @@ void CgmPolygon() {
   CgmFillAttrsEval();
   EdgeAsLine();
   if (!CgmParamsLeft()) return;
-  DeviceOps& o = Ops();
-  CgmPoint p = CgmReadPoint();
+  const CgmPoint first = CgmReadPoint();
   CgmFillBegin();
-  o.moveTo(p.x, p.y);
-  while (CgmParamsLeft()) {
-    p = CgmReadPoint();
-    o.lineTo(p.x, p.y);
-  }
+  PointRunDraw(first);
   CgmFillEnd(true);
 }
 
