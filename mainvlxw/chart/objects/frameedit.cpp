@@ -931,7 +931,7 @@ void GraphElementPaint(GraphElement* e) {
   if (e->kind == kElementLine) {
     const GraphLineTail* l = GraphLineOf(e);
     const int n = std::min(LinePointCount(e), 256);
-    if (n < 2) return;
+    if (n < 2 || l->style == 0) return;
     // The line is drawn as a line shape of the frame's units, its points
     // through the element's transform.
     struct Shape {
@@ -957,7 +957,6 @@ void GraphElementPaint(GraphElement* e) {
     shape.o.attrs[0] = colour;
     shape.o.attrs[1] = l->style;
     shape.o.attrs[2] = 0;
-    if (l->style == 0) return;
     d.setLine(colour);
     d.setLineStyle(l->style);
     d.setLineWidth(0);
