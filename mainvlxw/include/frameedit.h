@@ -104,7 +104,6 @@ struct FrameDragState {
   int dx, dy;
   int left, top, right, bottom;
 };
-const FrameDragState& FrameDragGet();
 // ChartEditClick: a press in the open frame: a plain left press picks an
 // element (or a handle), follows the button and drags the selection, a
 // move or a resize applied at the release. 1 when the press was the

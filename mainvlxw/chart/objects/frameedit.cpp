@@ -514,8 +514,6 @@ int FrameUnitY(int pixel) { return (pixel - g_frame.top) * kFrameUnitSpan / g_fr
 int FramePixelX(int unit) { return g_frame.left + unit * g_frame.width / kFrameUnitSpan; }
 int FramePixelY(int unit) { return g_frame.top + unit * g_frame.height / kFrameUnitSpan; }
 
-const FrameDragState& FrameDragGet() { return g_drag; }
-
 DrawObject* FrameChartObject() { return ChartFrameOpened() ? OpenChartObject() : nullptr; }
 
 NamedDisplayObject* FrameRecordEnter() {
