@@ -105,8 +105,6 @@ int CrosstabFieldCheck(const char* name, uint16_t columns, CellAddr start);
 // FieldNameCheck: a name the dialog picked: 9312, 9333 or 0.
 int FieldNameCheck(const char* name);
 
-// SheetIndexToLetters: A to Z, then AA, AB and so on (at most "IV").
-char* SheetIndexToLetters(unsigned index, char* out);
 // TextCopyDoublingQuotes: the text with every double quote written twice,
 // cut to fit `size` bytes; the length written.
 int TextCopyDoublingQuotes(char* out, const char* text, int size);

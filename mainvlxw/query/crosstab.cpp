@@ -22,6 +22,7 @@
 #include "nameitem.h"
 #include "numfmt.h"
 #include "openfile.h"
+#include "rangelayout.h"
 #include "recorder.h"
 #include "redisplay.h"
 #include "ritext.h"
@@ -240,8 +241,8 @@ void CellTexts() {
   CrosstabState& s = g_state;
   const int sheet = CurrentSheet();
   const unsigned index = unsigned(sheet - FileFirstSheetOfSheet(sheet)) + 1;
-  char letters[4];
-  SheetIndexToLetters(index, letters);
+  char buffer[4];
+  const char* letters = ColumnLetters(index, buffer);
   struct {
     char* out;
     const char* cell;
@@ -350,14 +351,6 @@ void CrosstabStartup() {
   Release(g_state.dialogField2);
   Release(g_state.dialogField3);
   g_state = CrosstabState{};
-}
-
-char* SheetIndexToLetters(unsigned index, char* out) {
-  char* p = out;
-  if (index >= 26) *p++ = char('A' + (index / 26 - 1) % 26);
-  *p++ = char('A' + index % 26);
-  *p = 0;
-  return out;
 }
 
 int TextCopyDoublingQuotes(char* out, const char* text, int size) {

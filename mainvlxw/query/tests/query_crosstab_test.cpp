@@ -14,6 +14,7 @@
 #include "openfile.h"
 #include "pointermove.h"
 #include "query_fixture.h"
+#include "rangelayout.h"
 #include "recorder.h"
 #include "sheetedit.h"
 #include "view.h"
@@ -71,7 +72,7 @@ TEST_F(CrosstabChecks, SheetLettersFollowTheSheetsIndex) {
   } cases[] = {{0, "A"}, {1, "B"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {255, "IV"}};
   for (const auto& c : cases) {
     char out[4];
-    EXPECT_STREQ(SheetIndexToLetters(c.index, out), c.letters) << c.index;
+    EXPECT_STREQ(ColumnLetters(c.index, out), c.letters) << c.index;
   }
 }
 
