@@ -70,10 +70,5 @@ int QueryDialogClose(DlgHeader* dialog);
 uint16_t QueryAssistantValue(uint16_t value, uint16_t* out);
 int QueryAssistantCall107(uint16_t a, uint16_t b);
 
-// The open dialogs of the dialog stack hidden so that the user can work in
-// the sheet, and shown again.
-void DialogStackHide();
-void DialogStackShow();
-
 // Forgets the window's shared state (between tests).
 void QueryWindowReset();

@@ -237,7 +237,8 @@ int PendingTextTake(const DlgCommandArgs* a) {
     g_pendingText = nullptr;
     return kQwNoText;
   }
-  DialogStackHide();
+  // The dialogs step aside so that the user can point in the sheet.
+  ModelessHideAll();
   return 0;
 }
 
@@ -890,16 +891,6 @@ int QueryAssistantCall107(uint16_t a, uint16_t b) {
   return 0;
 }
 
-void DialogStackHide() {
-  for (int n = 1; n <= ModelessCount(); ++n)
-    if (DlgHeader* h = ModelessNth(n); h != nullptr && h->window != 0) ShowWindow(h->window, SW_HIDE);
-}
-
-void DialogStackShow() {
-  for (int n = ModelessCount(); n >= 1; --n)
-    if (DlgHeader* h = ModelessNth(n); h != nullptr && h->window != 0) ShowWindow(h->window, SW_SHOWNA);
-}
-
 void QueryWindowReset() {
   AssistantPendingFlag = AssistantBusyFlag = AssistantRetryFlag = 0;
   QueryOptionFlag = 0;
@@ -1054,9 +1045,9 @@ int FieldListAction(DlgCommandArgs* a, bool* refresh) {
       uint16_t entries = 0;
       QaCall(kOrdTableFields, &table, &entries);
       const uint16_t flag = 0;
-      if (flag) DialogStackHide();
+      if (flag) ModelessHideAll();
       const uint16_t r = QaCall(kOrdExtract);
-      if (r != 0 && flag) DialogStackShow();
+      if (r != 0 && flag) ModelessShowAll();
       return r;
     }
     case 12: {
