@@ -1116,29 +1116,27 @@ int multiRangeText(const Request& r, char separator) {
   return 0;
 }
 
+// The attribute kinds answer a range record, told in normal form; without
+// a range the text is empty when `emptyWithout`, else the cell pointer is
+// proposed.
+int attrRangeOut(const Request& r, bool emptyWithout) {
+  int result = 0;
+  char buffer[kPropertyTextMax];
+  RangeDesc d{};
+  char* cursor = buffer;
+  if (attrKindRange(r, &d, &result) && rangeText(d, &cursor, buffer + sizeof buffer - 1)) *cursor = '\0';
+  else if (emptyWithout) buffer[0] = '\0';
+  else cellPointerText(false, buffer, sizeof buffer);
+  r.text(buffer);
+  return result;
+}
+
 int getRange(const Request& r) {
   int result = 0;
   const uint16_t n = r.number();
   char buffer[kPropertyTextMax];
-  // The attribute kinds answer a range record; without a range 449 and 450
-  // stay empty, the others propose the cell pointer.
-  if (attrRangeKind(r)) {
-    RangeDesc d{};
-    if (attrKindRange(r, &d, &result)) {
-      char* cursor = buffer;
-      if (rangeText(d, &cursor, buffer + sizeof buffer - 1)) {
-        *cursor = '\0';
-        r.text(buffer);
-        return result;
-      }
-    }
-    if (n == 449 || n == 450) r.text("");
-    else {
-      cellPointerText(false, buffer, sizeof buffer);
-      r.text(buffer);
-    }
-    return result;
-  }
+  // Without a range 449 and 450 stay empty.
+  if (attrRangeKind(r)) return attrRangeOut(r, n == 449 || n == 450);
   if (attrKind(r, &result)) return result;
   if (r.designator & kMultiRange) return multiRangeText(r, ';');
   const uint16_t kind = kindOf(r.designator);
@@ -1199,20 +1197,12 @@ int getRange(const Request& r) {
 
 int getRangeList(const Request& r) {
   int result = 0;
-  char buffer[kPropertyTextMax];
   // The attribute kinds answer one range record; an empty list proposes the
   // cell pointer, but for property 1602.
-  if (attrRangeKind(r)) {
-    RangeDesc d{};
-    char* cursor = buffer;
-    if (attrKindRange(r, &d, &result) && rangeText(d, &cursor, buffer + sizeof buffer - 1)) *cursor = '\0';
-    else if (r.number() == 1602) buffer[0] = '\0';
-    else cellPointerText(false, buffer, sizeof buffer);
-    r.text(buffer);
-    return result;
-  }
+  if (attrRangeKind(r)) return attrRangeOut(r, r.number() == 1602);
   if (attrKind(r, &result)) return result;
   if (r.designator & kMultiRange) return multiRangeText(r, ';');
+  char buffer[kPropertyTextMax];
   // The slot's ranges, each in normal form, joined by the argument
   // separator within 513 bytes.
   size_t size = r.size < sizeof buffer ? r.size : sizeof buffer;
