@@ -104,6 +104,9 @@ void FontsResetAllFiles();
 // FontListLine: the slot's 38-character line of the font list.
 void FontListLine(FormatSet* t, int slot, char out[39]);
 int16_t FontSizeOf(int number);
+// FontPaintSize: the size the painter writes font `number` at, and the
+// width fitting measures it by: its record's, 10 without a record or a size.
+int FontPaintSize(int number);
 int16_t SizeFourFifths(int16_t size);
 void FontServiceNothing(uint16_t word);
 

@@ -489,8 +489,7 @@ void NumberDraw(RowPaint& rp, const Content& c, const StyleRecord& s, int column
   } else if (format == kNumFmtGeneral || format == kNumFmtText || format == kNumFmtLabelOnly || format == kNumFmtAutomatic) {
     // The column's characters are the default font's; the number is written
     // in characters of its own font, as the width fitting counts them.
-    const FontDescription* record = FontRecordById(font);
-    const int16_t size = record && record->size > 0 ? static_cast<int16_t>(record->size) : kZoomDefaultFontSize;
+    const int16_t size = static_cast<int16_t>(FontPaintSize(font));
     const int16_t base = std::max<int16_t>(1, ZoomUnitsGet().defaultFontSize);
     limit = MulDivRound(static_cast<int16_t>(w / charWidth), base, size);
   }

@@ -14,6 +14,7 @@
 #include "devops.h"
 #include "fmtutil.h"
 #include "ritext.h"
+#include "view.h"
 
 namespace {
 
@@ -381,6 +382,11 @@ void FontListLine(FormatSet* t, int slot, char out[39]) {
 int16_t FontSizeOf(int number) {
   const FontDescription* r = FontRecordById(number);
   return r ? r->size : 12;
+}
+
+int FontPaintSize(int number) {
+  const FontDescription* r = FontRecordById(number);
+  return r && r->size > 0 ? int(r->size) : kZoomDefaultFontSize;
 }
 
 int16_t SizeFourFifths(int16_t size) { return MulDivRound(size, 4, 5); }

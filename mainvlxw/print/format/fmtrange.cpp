@@ -287,9 +287,7 @@ int ColumnWidthNeeded(int column, int firstRow, int lastRow, int* charWidth) {
     const int length = CellShownText(a, text, kFitColumnsMost);
     if (length <= 0) continue;
     const int font = StyleFontNumber(style);
-    // The painter's size of the font: its record's, 10 with no fonts.
-    const FontDescription* record = FontRecordById(font);
-    const int size = record && record->size > 0 ? int(record->size) : kZoomDefaultFontSize;
+    const int size = FontPaintSize(font);
     const int charUnits = std::max(1, unit * size / defaultSize);
     int width = 0;
     const uint16_t kind = content & kKindMask;
