@@ -29,7 +29,8 @@ unsigned AtFunctionByName(const char* name, int length) {
   }
   upper[length] = 0;
   const int index = FunctionNameIndex(upper);
-  return index < 0 ? 0 : unsigned(index) + 31;
+  // The list's first text is that of the first code.
+  return index < 0 ? 0 : unsigned(index) + (kFunctionNameFirstText - kTextFunctionBase);
 }
 
 const char* AtFunctionName(unsigned code) {

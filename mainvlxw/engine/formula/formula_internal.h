@@ -24,7 +24,6 @@ constexpr uint16_t kTextOperatorBase = 5106;   // + code
 constexpr uint16_t kTextOpenParen = 5137;
 constexpr uint16_t kTextSeparatorMarker = 5140;
 constexpr uint16_t kTextFunctionBase = 5345;   // + code
-constexpr uint16_t kTextFirstFunction = 5376;
 constexpr uint16_t kTextExternalNameBase = 12889;  // + code
 
 // Looks a name up among the @function names (codes 31-292), ignoring case;
