@@ -189,14 +189,13 @@ void RtfWrite(RtfWriter& w, char prefix, const char* text) {
   for (const char* p = text; *p; ++p) put(w, *p);
 }
 
-void RtfWriteInt(RtfWriter& w, long number, int base) {
+void RtfWriteInt(RtfWriter& w, long number) {
   char digits[24];
   int n = 0;
   unsigned long v = number < 0 ? 0ul - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
   do {
-    const int d = int(v % unsigned(base));
-    digits[n++] = char(d < 10 ? '0' + d : 'a' + d - 10);
-    v /= unsigned(base);
+    digits[n++] = char('0' + v % 10);
+    v /= 10;
   } while (v != 0);
   if (number < 0) put(w, '-');
   while (n > 0) put(w, digits[--n]);
@@ -207,7 +206,7 @@ namespace {
 // A control word with its number.
 void control(RtfWriter& w, const char* word, long number) {
   RtfWrite(w, '\\', word);
-  RtfWriteInt(w, number, 10);
+  RtfWriteInt(w, number);
 }
 
 }  // namespace
@@ -443,11 +442,11 @@ void RtfBorder(RtfWriter& w, char side, const BorderSide& b) {
   RtfWrite(w, '\\', "brdr");
   RtfWrite(w, 0, b.style == 2 ? "db" : b.style == 3 ? "th" : (b.style >= 4 && b.style <= 8) ? "dot" : "s");
   RtfWrite(w, '\\', "brdrw");
-  RtfWriteInt(w, kBorderWidth, 10);
+  RtfWriteInt(w, kBorderWidth);
   if (b.colour != 0) {
     const int i = colourIndex(w, BasicColorIndex(b.colour));
     RtfWrite(w, '\\', "brdrcf");
-    RtfWriteInt(w, i < 0 ? w.defaultText : i, 10);
+    RtfWriteInt(w, i < 0 ? w.defaultText : i);
   }
   RtfWrite(w, ' ', "");
 }
@@ -505,7 +504,7 @@ void RtfAlignWrite(RtfWriter& w, int align, bool intbl) {
 
 void RtfParaReset(RtfWriter& w) {
   RtfWrite(w, '\\', "pard\\plain\\f1 \\fs");
-  RtfWriteInt(w, 2 * kResetPoints, 10);
+  RtfWriteInt(w, 2 * kResetPoints);
   RtfWrite(w, ' ', "");
   w.namedStyle = 0;
 }

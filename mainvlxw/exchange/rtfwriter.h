@@ -11,10 +11,11 @@
 
 struct RtfWriter;
 
-// The output: a text with a prefix character (0 none), a number in a base;
-// RtfGrow adds 4,096 bytes (false, and the error word set, when it cannot).
+// The output: a text with a prefix character (0 none), a number in
+// decimal; RtfGrow adds 4,096 bytes (false, and the error word set, when it
+// cannot).
 void RtfWrite(RtfWriter& w, char prefix, const char* text);
-void RtfWriteInt(RtfWriter& w, long number, int base);
+void RtfWriteInt(RtfWriter& w, long number);
 bool RtfGrow(RtfWriter& w);
 
 // RtfTableIndex: the place of a value in a list of 256 words holding
