@@ -517,6 +517,20 @@ int MacroAbortIfActive() {
   return 1;
 }
 
+// The engine's cancel: a running or paused macro ends with the code (8 when
+// a structural edit or a closing file took what it stands on, 16 for an
+// error nobody traps); without a macro only the command's run ends.
+void CommandCancel(uint16_t code) {
+  if (g_macro.running || (g_macro.flagsA & kFlagsAPaused)) {
+    MacroEnd(code);
+    return;
+  }
+  CommandRunFinish();
+}
+
+// A command a macro started has finished: the macro goes on behind it.
+void CommandContextComplete(SavedCommandContext*) { MacroCommandFinished(); }
+
 int MacroCancelIfActive() {
   if (!g_macro.running && !(g_macro.flagsA & kFlagsAPaused)) return 0;
   if (g_macro.keySource != MacroKeySource::kContinue) MacroEndCancel();

@@ -91,6 +91,27 @@ TEST_F(Messages, AnErrorBranchWithAMessageCellTrapsOnce) {
   EXPECT_EQ(MacroRunState().cell, branch);
 }
 
+// An error nobody traps ends the macro (not a pause that nothing resumes),
+// and a message shown with the stop flag ends it when the key acknowledges it.
+TEST_F(Messages, AnUntrappedErrorEndsTheMacro) {
+  CellStoreClearAll();
+  CellStoreInit();
+  MacroRunBegin(MakeCellAddr(1, 0, 0), 0);
+  ASSERT_TRUE(MacroRunning());
+  EXPECT_EQ(MacroErrorRoute(9237, nullptr), 0);
+  EXPECT_FALSE(MacroRunning());
+  EXPECT_FALSE(MacroRunState().flagsA & kFlagsAPaused);
+
+  MacroRunBegin(MakeCellAddr(1, 0, 0), 0);
+  MacroPause();   // waits for the key under the message
+  MessageLineShow(9238, 1, nullptr);
+  ASSERT_EQ(g_macroErrors.keyHandler, &MessageAcknowledgeKey);
+  EXPECT_EQ(g_macroErrors.keyHandler(13), 0u);
+  EXPECT_FALSE(MacroRunning());
+  EXPECT_FALSE(MacroRunState().flagsA & kFlagsAPaused);
+  MacroRunStateReset();
+}
+
 TEST_F(Messages, WaitCancelledHandsTheCancelKeyOn) {
   MacroRunningSet(1);
   MessageLineShow(9317, 0, nullptr);

@@ -25,3 +25,12 @@ VLX_TEST_DOUBLE void TranscriptFocusSet(int) {}
 #include "editfield.h"
 VLX_TEST_DOUBLE int EditFieldPointTo(CellAddr, CellAddr, bool) { return 0; }
 VLX_TEST_DOUBLE CellAddr PointAnchor() { return 0; }
+
+// The engine's state words, as the engine keeps them: one record.
+VLX_TEST_DOUBLE CommandStateWords* CommandEngineState() {
+  static CommandStateWords words{};
+  return &words;
+}
+VLX_TEST_DOUBLE void CommandEntryComplete() {}
+VLX_TEST_DOUBLE void CommandCancel(uint16_t) {}
+VLX_TEST_DOUBLE void CommandContextComplete(SavedCommandContext*) {}

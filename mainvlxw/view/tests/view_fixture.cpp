@@ -111,8 +111,6 @@ void RecordMacro(const char* format, int merge, ...) {
 }
 
 
-void CommandCancel(uint16_t code) { ViewLog().cancels.push_back(code); }
-
 int AutoMacroSuppressTake() {
   const int s = ViewLog().suppressNext;
   ViewLog().suppressNext = 0;

@@ -14,7 +14,6 @@
 // What the recorders saw.
 struct ViewTestLog {
   std::vector<std::string> macros;   // RecordMacro texts: "{<3756> \"<4061>\"}"
-  std::vector<uint16_t> cancels;              // CommandCancel codes
   int suppressNext = 0;                       // AutoMacroSuppressTake
   int lineTableFails = 0;                     // LineTableEnsure answers 9218
 };

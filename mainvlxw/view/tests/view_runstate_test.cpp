@@ -3,6 +3,7 @@
 // numbers by their texts.
 #include <cstring>
 
+#include "cellentry.h"
 #include "openfile.h"
 #include "settings.h"
 #include "argref.h"
@@ -29,6 +30,9 @@ class RunState : public ViewProgram {
     ViewProgram::TearDown();
   }
   static CommandStateWords& S() { return *CommandEngineState(); }
+  // A command run that the engine's cancel has not ended: its run bits are
+  // still up (the cancel finishes the run, which sets the ready flag).
+  static bool RunGoesOn() { return (S().runFlags & kRunRunning) != 0; }
   CommandStateWords saved_{};
 };
 
@@ -78,6 +82,42 @@ TEST_F(RunState, FinishingARunSetsReadyAndClearsTheRunBits) {
   EXPECT_EQ(S().ready, 0);
 }
 
+// A command a macro handed over to (its frame carries the macro's stop)
+// ends: the macro goes on behind it.
+TEST_F(RunState, FinishingARunAMacroStartedReturnsToTheMacro) {
+  ViewTestFile();
+  MacroRunBegin(MakeCellAddr(0, 0, 0), 0);
+  ASSERT_EQ(MacroStop(0x80), 1);
+  ASSERT_EQ(MacroFramePushReturn(), 0);
+  const int frames = MacroRunState().frames;
+  SavedCommandContext ctx{};
+  ctx.data[kCtxPending] = 1;
+  S().contexts = &ctx;
+  S().runFlags = kRunRunning;
+  CommandRunFinish();
+  EXPECT_EQ(MacroRunState().frames, frames - 1);
+  EXPECT_TRUE(MacroRunState().trapFlags & 0x80);
+  EXPECT_EQ(S().ready, 1);
+  // At ready no context is completed.
+  ASSERT_EQ(MacroFramePushReturn(), 0);
+  CommandRunFinish();
+  EXPECT_EQ(MacroRunState().frames, frames);
+  S().contexts = nullptr;
+  MacroRunStateReset();
+}
+
+// The view's request 16 stores a text as if typed at the cell pointer.
+TEST_F(RunState, TheStoreRequestEntersTheTextAtThePointer) {
+  ViewTestFile();
+  EXPECT_EQ(SheetViewRequest(16, 0, const_cast<char*>("'hello")), 0u);
+  char text[600] = "";
+  CellContentsTextAtPointer(text);
+  EXPECT_STREQ(text, "'hello");
+  EXPECT_EQ(SheetViewRequest(16, 0, const_cast<char*>("+(")), static_cast<uint32_t>(-1));   // a formula that fails
+  CellContentsTextAtPointer(text);
+  EXPECT_STREQ(text, "'hello");
+}
+
 TEST_F(RunState, TheSavedContextWithAPendingWordIsTheTop) {
   SavedCommandContext older{}, newer{};
   newer.next = &older;
@@ -95,19 +135,36 @@ TEST_F(RunState, DeletingTheSheetOfARunningMacrosCellCancelsItWithCode8) {
   S().current[0] = MakeCellAddr(1, 3, 4);
   StructEditSetSheets(2, -1);   // sheet 2 deleted
   CommandAddressesAdjust();   // sheet 3 moves down to 2
-  EXPECT_TRUE(ViewLog().cancels.empty());
+  EXPECT_TRUE(RunGoesOn());
   EXPECT_EQ(S().current[0], MakeCellAddr(1, 2, 4));
   CommandAddressesAdjust();   // now its sheet goes
-  ASSERT_EQ(ViewLog().cancels.size(), 1u);
-  EXPECT_EQ(ViewLog().cancels[0], kCancelStructure);
+  EXPECT_FALSE(RunGoesOn());
+  EXPECT_EQ(S().ready, 1);
   EXPECT_EQ(S().current[0], MakeCellAddr(1, 2, 4));   // the copy failed; kept
+}
+
+// With a macro running the cancel ends the macro: it stands on the command
+// whose cell went.
+TEST_F(RunState, TheCancelOfALostAddressEndsARunningMacro) {
+  ViewTestFile();
+  S().runFlags = kRunRunning;
+  S().current[0] = MakeCellAddr(1, 3, 4);
+  MacroRunBegin(MakeCellAddr(0, 0, 0), 0);
+  ASSERT_TRUE(MacroRunning());
+  StructEditSetSheets(2, -1);
+  CommandAddressesAdjust();   // sheet 3 moves down to 2: nothing ends
+  EXPECT_TRUE(MacroRunning());
+  CommandAddressesAdjust();   // its sheet goes
+  EXPECT_FALSE(MacroRunning());
+  EXPECT_FALSE(MacroRunState().flagsA & kFlagsAPaused);
+  MacroRunStateReset();
 }
 
 TEST_F(RunState, AnAddressOfMinusOneNeverEndsTheRun) {
   S().runFlags = kRunRunning;
   StructEditSetSheets(0, -1);   // sheet 0 deleted
   CommandAddressesAdjust();
-  EXPECT_TRUE(ViewLog().cancels.empty());
+  EXPECT_TRUE(RunGoesOn());
   EXPECT_EQ(S().current[0], kNoAddress);
 }
 
@@ -121,10 +178,10 @@ TEST_F(RunState, SavedContextsAreAdjustedOnlyWhileAMacroFrameIsActive) {
   S().contexts = &ctx;
   StructEditSetSheets(5, -1);   // sheet 5 deleted
   CommandAddressesAdjust();
-  EXPECT_TRUE(ViewLog().cancels.empty());
+  EXPECT_TRUE(RunGoesOn());
   ASSERT_EQ(MacroFramePushReturn(), 0);
   CommandAddressesAdjust();
-  EXPECT_EQ(ViewLog().cancels.size(), 1u);
+  EXPECT_FALSE(RunGoesOn());
   S().contexts = nullptr;
   MacroRunStateReset();
 }
@@ -133,15 +190,18 @@ TEST_F(RunState, ClosingTheFileOfTheCurrentCellEndsTheRun) {
   ViewTestFile();
   S().ready = 1;
   S().current[0] = MakeCellAddr(0, 0, 0);   // file 0 holds sheet 0
+  MacroRunBegin(MakeCellAddr(0, 0, 1), 0);
   CommandFileCloseCheck(1);
-  EXPECT_TRUE(ViewLog().cancels.empty());
+  EXPECT_TRUE(MacroRunning());
   CommandFileCloseCheck(0);
-  EXPECT_EQ(ViewLog().cancels.size(), 1u);
+  EXPECT_FALSE(MacroRunning());
   EXPECT_EQ(AddressInFileTest(0, kNoAddress), 0);
   EXPECT_EQ(AddressInFileTest(0, MakeCellAddr(0, 0, 9)), 1);
   S().ready = 0;
+  MacroRunBegin(MakeCellAddr(0, 0, 1), 0);
   CommandFileCloseCheck(0);   // only at ready
-  EXPECT_EQ(ViewLog().cancels.size(), 1u);
+  EXPECT_TRUE(MacroRunning());
+  MacroRunStateReset();
 }
 
 TEST_F(RunState, AFilesAutomaticMacroRunsOnlyWithTheSettingOn) {
