@@ -393,7 +393,7 @@ enum CapabilityWord : int {
   kCapOperators54 = 54,
   kCapOperators56 = 56,      // a double word
   kCapOperators62 = 62,
-  kCapDistinct = 70,
+  kCapDistinctWord = 70,
   kCapSqlText = 78,
   kCapTransactions = 82,
 };

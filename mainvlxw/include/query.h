@@ -469,8 +469,8 @@ void QueryCursorBaseInit(QueryCursor* c, QueryTable* tables, FieldValueList* fie
 void QueryCursorUnlink(QueryCursor* c);
 void QueryCursorRelink(QueryCursor* c);
 int QueryCursorsRelease();
-// Ending pending outside changes (333 commit, 1081 roll back); nothing is
-// pending while outside tables are not built.
+// Ending pending outside changes (333 commit, 1081 roll back): every open
+// database's transaction, stopping at the first failure.
 int OutsideChangesEnd(int commit);
 int OutsideChangesEndByName(const char* connection, const char* table, int commit);
 

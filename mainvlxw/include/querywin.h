@@ -70,5 +70,10 @@ int QueryDialogClose(DlgHeader* dialog);
 uint16_t QueryAssistantValue(uint16_t value, uint16_t* out);
 int QueryAssistantCall107(uint16_t a, uint16_t b);
 
+// Host service 1114: connects a table of an outside database under the
+// range name (driver, database, table, range name); 0 or a message, 9297
+// when one of the four is missing.
+int OutsideTableConnect(const char* driver, const char* database, const char* table, const char* rangeName);
+
 // Forgets the window's shared state (between tests).
 void QueryWindowReset();

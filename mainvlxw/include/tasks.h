@@ -28,3 +28,6 @@ void TaskSet(uint16_t n, TaskRoutine routine);
 void LoopExitRequest();
 void YieldRequest();
 uint16_t CurrentTask();
+// The refresh countdown of queries over outside tables, in ticks (-1 off):
+// the clock task lowers it by 18 a second and runs task 10 at 0.
+int32_t* DbRefreshCountdown();

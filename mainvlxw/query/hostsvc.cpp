@@ -6,6 +6,7 @@
 #include "hostgate.h"
 #include "hs_query.h"
 #include "query.h"
+#include "querywin.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr uint16_t kHsQueryDelete = 1010;
 constexpr uint16_t kHsQueryReset = 1011;
 constexpr uint16_t kHsOutsideCommit = 333;
 constexpr uint16_t kHsOutsideRollBack = 1081;
+constexpr uint16_t kHsOutsideTableConnect = 1114;
 
 // The caller's list has room for every input the settings can hold and
 // its end.
@@ -47,6 +49,7 @@ void QueryServicesRegister() {
       {kHsQueryReset, HostService<&QueryReset>},
       {kHsOutsideCommit, HostService<&Commit>},
       {kHsOutsideRollBack, HostService<&RollBack>},
+      {kHsOutsideTableConnect, HostService<&OutsideTableConnect>},
       {hs::kCriterionCompile, HostService<&CriterionCompile>},
       {hs::kCriterionRelocate, HostService<&CriterionRelocate>},
       {hs::kCriterionToText, HostService<&CriterionToText>},

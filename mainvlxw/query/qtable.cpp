@@ -409,6 +409,4 @@ int QueryCursorsRelease() {
   return first;
 }
 
-int OutsideChangesEnd(int) { return 0; }
-
 int OutsideChangesEndByName(const char*, const char*, int) { return kQmUnknownTable; }

@@ -122,6 +122,8 @@ struct ClockState {
 } g_clock;
 }  // namespace
 
+int32_t* DbRefreshCountdown() { return &g_clock.dbCountdown; }
+
 uint16_t ClockTask() {
   WinLayerDateTime now;
   WinLayerLocalTime(&now);

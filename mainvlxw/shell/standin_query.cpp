@@ -1,10 +1,8 @@
-// Without database connections there is nothing to close or refresh.
+// Without database table files there is nothing to refresh.
 #include "neighbours.h"
 #include "shell.h"
 #include "standin.h"
 #include "startup_internal.h"
 
 // Database and query.
-VLX_STANDIN(query) void DbConnectionsClose() {}
-
 VLX_STANDIN(query) void DbTableRecordsRefresh(int, int) {}

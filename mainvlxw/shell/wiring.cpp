@@ -56,6 +56,7 @@
 #endif
 #if VLX_WIRED_VLX_QUERY
 #include "crosstab.h"
+#include "outside.h"
 #include "query.h"
 #include "rangelayout.h"
 #endif
@@ -199,6 +200,7 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_QUERY
   QueryServicesRegister();   // 333, 577, 589, 765, 795, 1008-1011, 1081
+  OutsideServicesRegister();  // the connection steps, lists and refresh; task 10
   MacroTextPlayStartup();
   CrosstabStartup();
 #endif

@@ -68,7 +68,7 @@ bool DataFileParse(std::string_view bytes, std::vector<DataFileDriver>* drivers,
       for (const auto& d : *drivers)
         if (EqualNoCase(d.name, name)) return Fail(error, lineNo, "the driver is named twice");
       if (drivers->size() >= kDataFileMaxDrivers) return Fail(error, lineNo, "too many drivers");
-      drivers->push_back(DataFileDriver{std::string(name), {}, {}, {}});
+      drivers->push_back(DataFileDriver{std::string(name), {}, {}, {}, kLoginNone});
       current = &drivers->back();
       continue;
     }
@@ -86,6 +86,11 @@ bool DataFileParse(std::string_view bytes, std::vector<DataFileDriver>* drivers,
     } else if (EqualNoCase(key, "Databases")) {
       if (value.empty()) return Fail(error, lineNo, "the databases folder is empty");
       current->directory = value;
+    } else if (EqualNoCase(key, "Login")) {
+      if (EqualNoCase(value, "None")) current->login = kLoginNone;
+      else if (EqualNoCase(value, "Password")) current->login = kLoginPassword;
+      else if (EqualNoCase(value, "User")) current->login = kLoginUser;
+      else return Fail(error, lineNo, "Login must be None, Password or User");
     } else {
       return Fail(error, lineNo, "unknown key");
     }

@@ -6,7 +6,10 @@
 //   Module=VLXSQL3
 //   Description=SQLite database files
 //   Databases=C:\DATA
+//   Login=None
 //
+// Login says what a connection to the driver asks for: None (the default),
+// Password, or User (a user name and a password); the driver checks them.
 // Names are one word (a connection text is blank-separated); the folder is
 // a DOS path or an absolute host path.
 #pragma once
@@ -15,11 +18,14 @@
 #include <string_view>
 #include <vector>
 
+enum DataFileLogin : int { kLoginNone = 0, kLoginPassword = 1, kLoginUser = 2 };
+
 struct DataFileDriver {
   std::string name;
   std::string module;
   std::string description;
   std::string directory;
+  int login = kLoginNone;
 };
 
 constexpr size_t kDataFileMaxBytes = 65536;

@@ -41,6 +41,7 @@ struct Enumeration {
   std::vector<std::pair<std::string, std::string>> items;
   size_t next = 0;
   std::vector<uint16_t> unusable;
+  std::vector<uint16_t> flags;
 };
 static_assert(offsetof(Enumeration, entry) == 0);
 
@@ -175,6 +176,10 @@ DriverResultCode DriverEnumOpen(uint32_t, const char* name, void** handle, GabHo
     if (name != nullptr && strcasecmp(name, d->config.name.c_str()) != 0) continue;
     e->items.emplace_back(d->config.name, d->config.description);
     e->unusable.push_back(d->hostDirectory.empty() ? kListEntryUnusable : 0);
+    uint16_t flags = kListFlagMode1;
+    if (d->config.login >= kLoginPassword) flags |= kListFlagNeedsPassword;
+    if (d->config.login == kLoginUser) flags |= kListFlagNeedsUser;
+    e->flags.push_back(flags);
   }
   *handle = e.get();
   g_session.enumerations.insert(e.release());
@@ -187,7 +192,9 @@ DriverResultCode EnumNext(void* handle) {
   if (e->next >= e->items.size()) return kDrvEnd;
   const auto& item = e->items[e->next];
   e->entry.word0 = e->unusable.empty() ? 0 : e->unusable[e->next];
-  e->entry.flags = kListFlagMode1;   // SQLite asks for no user name or password
+  // What the data file says the driver asks for; databases ask for nothing
+  // beyond their driver's login.
+  e->entry.flags = e->next < e->flags.size() ? e->flags[e->next] : kListFlagMode1;
   e->entry.name = item.first.c_str();
   e->entry.description = item.second.c_str();
   ++e->next;

@@ -14,4 +14,3 @@ VLX_STANDIN(engine) void FormulaRetouch(CellAddr) { ++g_standIn.retouched; }
 
 VLX_STANDIN(engine) void AnyFileItemRefresh(void*) {}
 
-VLX_STANDIN(engine) void ValueNameRelease(uint32_t) {}

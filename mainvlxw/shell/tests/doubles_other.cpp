@@ -57,3 +57,6 @@ VLX_TEST_DOUBLE int ColumnsInsert(const void*, int) { return 9284; }
 VLX_TEST_DOUBLE int RowsInsert(const void*, int) { return 9284; }
 VLX_TEST_DOUBLE int ColumnsDelete(const void*, int) { return 9284; }
 VLX_TEST_DOUBLE int RowsDelete(const void*, int) { return 9284; }
+
+// The outside-database layer: no connections to close.
+VLX_TEST_DOUBLE void DbConnectionsClose() {}

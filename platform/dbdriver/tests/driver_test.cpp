@@ -165,7 +165,7 @@ TEST_F(DriverTest, CapabilitiesClaimWhatTheDriverDoes) {
   uint16_t ops = CapabilityWordGet(caps, kCapOperators38);
   for (int bit : {15, 14, 13, 12, 11, 10, 9, 8, 7, 4}) EXPECT_NE(ops & (1 << bit), 0) << bit;
   EXPECT_EQ(CapabilityWordGet(caps, kCapOperators42), 0);
-  EXPECT_EQ(CapabilityWordGet(caps, kCapDistinct), 0);
+  EXPECT_EQ(CapabilityWordGet(caps, kCapDistinctWord), 0);
   const char* types = nullptr;
   ASSERT_EQ(db.Call<DbTypeListFn>(kDbTypeList, &types), kDrvOk);
   EXPECT_EQ(std::string(types), std::string("\x01\x02\x11\x21\x41\x42\x43"));

@@ -42,6 +42,7 @@ TEST_F(ManagerTest, StartRefusesWhatItCannotUseWithATextInTheBuffer) {
       {"driver name with a blank", kGabHostSignature, "[Driver My SQL]\nModule=X\nDatabases=/tmp\n", true},
       {"driver without module", kGabHostSignature, "[Driver SQLite]\nDatabases=/tmp\n", true},
       {"unknown key", kGabHostSignature, "[Driver SQLite]\nModule=VLXSQL3\nColour=red\n", true},
+      {"unknown login", kGabHostSignature, "[Driver SQLite]\nModule=VLXSQL3\nDatabases=/tmp\nLogin=Maybe\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,6 +96,20 @@ TEST_F(ManagerTest, EnumeratesItsDriverAndTheDatabasesOfItsFolder) {
   EXPECT_EQ(Names(dm, dm.databaseNext, dm.databaseClose, h), (std::vector<std::string>{"other.db", "shop.db"}));
   ASSERT_EQ(dm.databaseEnumNamed(conn, 0, "SHOP.DB", &h), kDrvOk);
   EXPECT_EQ(Names(dm, dm.databaseNext, dm.databaseClose, h), std::vector<std::string>{"shop.db"});
+}
+
+// What a driver's connection asks for comes from its Login key.
+TEST_F(ManagerTest, TheLoginKeyGivesTheNeedsOfTheDriverEntry) {
+  WriteFile(dataFile, "[Driver A]\nModule=VLXSQL3\nDatabases=" + dbFolder + "\nLogin=none\n"
+                      "[Driver B]\nModule=VLXSQL3\nDatabases=" + dbFolder + "\nLogin=Password\n"
+                      "[Driver C]\nModule=VLXSQL3\nDatabases=" + dbFolder + "\nLogin=USER\n");
+  Start();
+  void* h = nullptr;
+  ASSERT_EQ(dm.driverEnum(0, nullptr, &h, &host), kDrvOk);
+  std::vector<uint16_t> flags;
+  EXPECT_EQ(Names(dm, dm.driverNext, dm.driverClose, h, &flags), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(flags, (std::vector<uint16_t>{kListFlagMode1, uint16_t(kListFlagMode1 | kListFlagNeedsPassword),
+                                          uint16_t(kListFlagMode1 | kListFlagNeedsPassword | kListFlagNeedsUser)}));
 }
 
 TEST_F(ManagerTest, ConnectsChecksDescribesAndOpens) {

@@ -45,3 +45,6 @@ VLX_TEST_DOUBLE int CellErase(CellAddr a) {
 
 // The link tables' broadcast: counted, so that a test sees it was made.
 VLX_TEST_DOUBLE void LinksRangeChanged(uint16_t, intptr_t) { ++g_standIn.linksChanged; }
+
+// The outside-database layer: no value name stands for a table.
+VLX_TEST_DOUBLE void ValueNameRelease(uint32_t) {}
