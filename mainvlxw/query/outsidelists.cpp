@@ -581,7 +581,7 @@ void DbConnectionsClose() {
 namespace {
 int SetInterval(uint16_t seconds) { return RefreshIntervalSet(seconds); }
 uint16_t GetInterval() { return RefreshIntervalGet(); }
-int ArgStore(const void* value) { return CmdArgStore(value, 0); }
+int ArgStore(const void* value) { return CmdArgStore(value, EngineCurrentNode()); }
 int TableNameOut(char* out) { return TableNameAsRangeName(out); }
 }  // namespace
 

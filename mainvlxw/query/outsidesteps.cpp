@@ -346,11 +346,12 @@ int DatabaseCheck() {
   ConnectionSettings next = g_settings;
   SettingSet(next.database, kSettingText, e.name.c_str());
   char rebuilt[kSettingText];
-  if (int t = TextRebuild(next, rebuilt)) return t;
-  std::memcpy(g_settings.database, next.database, sizeof g_settings.database);
-  std::memcpy(g_connectionText, rebuilt, sizeof g_connectionText);
+  const int t = TextRebuild(next, rebuilt);
   Wipe(next.driverPassword, sizeof next.driverPassword);
   Wipe(next.databasePassword, sizeof next.databasePassword);
+  if (t != 0) return t;
+  std::memcpy(g_settings.database, next.database, sizeof g_settings.database);
+  std::memcpy(g_connectionText, rebuilt, sizeof g_connectionText);
   g_databaseNeedsUser = (e.flags & kListFlagNeedsUser) ? 1 : 0;
   g_databaseNeedsPassword = (e.flags & kListFlagNeedsPassword) ? 1 : 0;
   if (!CommandKeepsLogins()) {

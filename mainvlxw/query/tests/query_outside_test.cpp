@@ -56,6 +56,19 @@ void MakeDb(const std::string& path, const char* sql) {
   sqlite3_close(db);
 }
 
+int Rows(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return -1;
+  sqlite3_stmt* st = nullptr;
+  int n = -1;
+  if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM customers", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
 // What the login seam was asked and answers.
 struct LoginAsked {
   int calls = 0;
@@ -499,6 +512,26 @@ TEST_F(Outside, TheRequestsOfTheSheetViewService) {
   ASSERT_EQ(OutsideDatabaseService(17, &rec), 0);
   EXPECT_EQ(NameValue("CUST"), 0u);
   EXPECT_EQ(LiveDrivers(), 0);
+}
+
+TEST_F(Outside, AChangeCommitsAtOnceAndAFailedOneRollsBack) {
+  ASSERT_EQ(Open("SQLite shop.db"), 0);
+  DatabaseConnectionRec* db = OutsideCurrentDatabase();
+  auto command = DriverMethodAt<DbCommandFn>(db->object, kDbCommand);
+  ASSERT_EQ(command(db->object, "INSERT INTO customers VALUES (2, 'Baker', 'Bonn')"), kDrvOk);
+  EXPECT_EQ(DatabaseChangeDone(db, kOdUnsupported), kOdUnsupported);
+  EXPECT_EQ(Rows(data + "/shop.db"), 1) << "the failed change was rolled back";
+  ASSERT_EQ(command(db->object, "INSERT INTO customers VALUES (3, 'Bates', 'Bern')"), kDrvOk);
+  EXPECT_EQ(DatabaseChangeDone(db, 0), 0);
+  EXPECT_EQ(db->transactionOpen, 0);
+  EXPECT_EQ(Rows(data + "/shop.db"), 2) << "outside a macro a change is committed at once";
+  // A transaction left open (a macro's, or a query cursor's) ends with the
+  // walk over every database at the end of a query.
+  ASSERT_EQ(command(db->object, "INSERT INTO customers VALUES (4, 'Cole', 'Basel')"), kDrvOk);
+  db->transactionOpen = 1;
+  EXPECT_EQ(OutsideChangesEnd(0), 0);
+  EXPECT_EQ(db->transactionOpen, 0);
+  EXPECT_EQ(Rows(data + "/shop.db"), 2);
 }
 
 }  // namespace

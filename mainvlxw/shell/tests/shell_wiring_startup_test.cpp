@@ -52,8 +52,11 @@ void StartWired() {
 TEST(shell_wiring, StartsToStage120WithTheSubsystemsAndShutsDownCleanly) {
   StartWired();
   // The empty routine the shell leaves in the slots of missing subsystems.
-  const TaskRoutine empty = RoutineOf(kTaskDbRefresh);
+  const TaskRoutine empty = RoutineOf(kTaskAutoSave);
   ASSERT_NE(empty, nullptr);
+#if VLX_WIRED_VLX_QUERY
+  EXPECT_NE(RoutineOf(kTaskDbRefresh), empty);
+#endif
 #if VLX_WIRED_VLX_EXCHANGE
   EXPECT_NE(RoutineOf(kTaskLinks), empty);
 #endif
