@@ -41,6 +41,9 @@
 #if VLX_WIRED_VLX_GIM
 #include "ifstart.h"
 #endif
+#if VLX_WIRED_VLX_PRINTDEV
+#include "classicprint.h"
+#endif
 #if VLX_WIRED_VLX_PRINTFMT
 #include "fmtfont.h"
 #include "fmtrange.h"
@@ -212,6 +215,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_PRINTFMT && VLX_WIRED_VLX_ADDIN
   FormatRangeServicesRegister();   // 363, 368, 369, 421, 430, 431, 801
+#endif
+#if VLX_WIRED_VLX_PRINTDEV && VLX_WIRED_VLX_ADDIN
+  ClassicPrintServicesRegister();  // 266-269, 279
 #endif
 #if VLX_WIRED_VLX_ATFUNC && VLX_WIRED_VLX_ATTRS && VLX_WIRED_VLX_VIEW
   AtFnStyleKeywordsRegister();   // the style keywords of CELL and CELLPOINTER
