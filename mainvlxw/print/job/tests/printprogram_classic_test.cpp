@@ -18,6 +18,8 @@
 #include "cellwrite.h"
 #include "chartsvc.h"
 #include "classicprint.h"
+#include "hostgate.h"
+#include "hs_print.h"
 #include "nameitem.h"
 #include "numfmt.h"
 #include "dateserial.h"
@@ -319,4 +321,26 @@ TEST_F(ClassicPrint, ChangingTheDestinationEndsTheJob) {
   ASSERT_EQ(ClassicDestinationSet(kPrintToEncodedFile), 0);
   EXPECT_FALSE(ClassicJobIsOpen());
   EXPECT_EQ(fileBytes("first.txt"), "  x\r\n");
+}
+
+// Add-ins drive the same engine through the host-service table: check, go,
+// align and end. The align request takes the next job to the top of page 1.
+TEST_F(ClassicPrint, HostServicesDriveTheEngine) {
+  p->options[kFormatted] = 0;
+  p->pageLength = 5;
+  label(0, 0, "x");
+  range(0, 0, 0, 0, 0);
+  ASSERT_EQ(ClassicDestinationSet(kPrintToTextFile), 0);
+  PathFromText(ClassicOutputFile(), dosPath("OUT\\svc.txt").c_str());
+  EXPECT_EQ(HostServiceDirect(hs::kClassicPrintCheck, 0, nullptr), 0u);
+  EXPECT_EQ(HostServiceDirect(hs::kClassicPrintGo, 0, nullptr), 0u);
+  EXPECT_EQ(ClassicPosition(), 1);
+  EXPECT_EQ(HostServiceDirect(hs::kClassicPrintGo, 0, nullptr), 0u);
+  EXPECT_EQ(ClassicPosition(), 2) << "a second print goes on down the page";
+  EXPECT_EQ(HostServiceDirect(hs::kClassicPrintAlign, 0, nullptr), 0u);
+  EXPECT_EQ(HostServiceDirect(hs::kClassicPrintGo, 0, nullptr), 0u);
+  EXPECT_EQ(ClassicPosition(), 1) << "aligned: the print starts at the top again";
+  EXPECT_EQ(HostServiceDirect(hs::kClassicJobEnd, 0, nullptr), 0u);
+  EXPECT_FALSE(ClassicJobIsOpen());
+  EXPECT_EQ(fileBytes("svc.txt"), lines({"  x", "  x", "  x"}));
 }
