@@ -35,3 +35,16 @@ void ChartFrameDrawEnd(int flags);
 // built for another frame size.
 void NamedChartPaint(NamedDisplayObject* record, GraphElement* element, int flags, int deviceWidth,
                      int deviceHeight);
+// NamedObjectFrameContents: ChartFrameDrawBegin on the box (device units,
+// `width` by `height`), then the record's picture file or chart picture and
+// its lines and texts; the caller ends with ChartFrameDrawEnd.
+// NamedObjectFramePaint does both, for a box outside any chart object.
+void NamedObjectFrameContents(NamedDisplayObject* record, const int16_t box[4], int width, int height, int flags);
+void NamedObjectFramePaint(NamedDisplayObject* record, const int16_t box[4], int width, int height, int flags);
+// The flag bit of a named display object that hides its contents.
+constexpr uint8_t kNamedFlagContentsHidden = 0x04;
+// PictureFilePlay: a PIC (graph type 2) or CGM file played on the device
+// into `width` by `height` of its units; PictureFilePlayInto maps those
+// units onto the box first.
+void PictureFilePlay(const char* file, uint16_t graphType, int16_t width, int16_t height);
+void PictureFilePlayInto(const char* file, uint16_t graphType, const int16_t box[4], int16_t unitsX, int16_t unitsY);

@@ -50,6 +50,10 @@ void PanelLineShow(int line);
 // colour 168 half a character inside; 0, or 9218 when the pens cannot be
 // made. Nothing is drawn (0) while the window has no device context.
 int PanelFrameDraw(int column, int line, int width, int height);
+// PanelCellsPaint: `width` by `height` character cells at (column, line)
+// filled with a palette colour, or (frame set) framed in it; 0 or 9218.
+// Nothing is drawn while the window has no device context.
+int PanelCellsPaint(int column, int line, int width, int height, uint8_t colour, int frame);
 // What the panel holds: the characters of a line (trailing blanks kept,
 // kClassicColumns of them) and a cell's attribute.
 const char* PanelLineText(int line);

@@ -85,6 +85,10 @@ struct PanelPromptSeams {
   void (*widthSet)(int width);
 };
 void PanelPromptSeamsSet(const PanelPromptSeams* seams);
+// PanelPromptKey: the next key through the seams, in the panel's codes;
+// PanelPromptBeep: the seams' error tone.
+uint32_t PanelPromptKey();
+void PanelPromptBeep();
 
 constexpr uint16_t kModePromptNumbers = 5, kModePromptNumber = 6;
 constexpr int kPanelNumberEditMax = 32, kPanelNumbersEditMax = 100;

@@ -204,6 +204,30 @@ int PanelFrameDraw(int column, int line, int width, int height) {
   return 0;
 }
 
+int PanelCellsPaint(int column, int line, int width, int height, uint8_t colour, int frame) {
+  ClassicScreenRec* s = screen();
+  if (!s) return 0;
+  contextRefresh(s);
+  const int w = cellWidth(s), h = cellHeight(s);
+  RECT r{int16_t(column * w), int16_t(line * h), int16_t((column + width) * w), int16_t((line + height) * h)};
+  if (!frame) {
+    HBRUSH brush = CreateSolidBrush(PaletteColorGet(colour));
+    if (!brush) return msg::kOutOfMemory;
+    FillRect(s->dc, &r, brush);
+    DeleteObject(brush);
+    return 0;
+  }
+  HPEN pen = CreatePen(PS_SOLID, 2, PaletteColorGet(colour));
+  if (!pen) return msg::kOutOfMemory;
+  HGDIOBJ keptPen = SelectObject(s->dc, pen);
+  HGDIOBJ keptBrush = SelectObject(s->dc, GetStockObject(NULL_BRUSH));
+  Rectangle(s->dc, r.left, r.top, r.right, r.bottom);
+  SelectObject(s->dc, keptBrush);
+  SelectObject(s->dc, keptPen);
+  DeleteObject(pen);
+  return 0;
+}
+
 int PanelLineCount() { return g_panel.lines; }
 int PanelWidth() { return kClassicColumns; }
 

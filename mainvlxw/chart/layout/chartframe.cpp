@@ -88,20 +88,37 @@ constexpr COLORREF kPictureCodeRgb[16] = {
 // A picture file played into the frame, which ChartFrameDrawBegin has
 // scaled onto 4096 units each way; the file's own mapping ends with it.
 void PictureFilePaint(const NamedDisplayObject* record) {
-  for (int i = 0; i < 16; ++i) PicColourTable[i] = int16_t(NearestPaletteIndex(kPictureCodeRgb[i]));
   char file[kNamedObjectSourceMax + 1];
   std::memcpy(file, record->source, kNamedObjectSourceMax);
   file[kNamedObjectSourceMax] = '\0';
-  OutputArgs args{};
-  args.file = file;
-  args.width = args.height = kPictureUnits + 1;
-  DeviceOps& d = Ops();
-  d.graphicsSave();
-  OutputDispatch(record->graphType == kGraphPictureFile ? kOutputPic : kOutputCgm, &args);
-  d.graphicsRestore();
+  PictureFilePlay(file, record->graphType, kPictureUnits + 1, kPictureUnits + 1);
 }
 
 }  // namespace
+
+void PictureFilePlay(const char* file, uint16_t graphType, int16_t width, int16_t height) {
+  for (int i = 0; i < 16; ++i) PicColourTable[i] = int16_t(NearestPaletteIndex(kPictureCodeRgb[i]));
+  OutputArgs args{};
+  args.file = file;
+  args.width = width;
+  args.height = height;
+  DeviceOps& d = Ops();
+  d.graphicsSave();
+  OutputDispatch(graphType == kGraphPictureFile ? kOutputPic : kOutputCgm, &args);
+  d.graphicsRestore();
+}
+
+void PictureFilePlayInto(const char* file, uint16_t graphType, const int16_t box[4], int16_t unitsX, int16_t unitsY) {
+  DeviceOps& d = Ops();
+  d.graphicsSave();
+  d.rectMap(box[0], box[1], box[2], box[3], 0);
+  const int16_t w = int16_t(box[2] - box[0] > 0 ? box[2] - box[0] : 1);
+  const int16_t h = int16_t(box[3] - box[1] > 0 ? box[3] - box[1] : 1);
+  d.scale(w, h, unitsX, unitsY);
+  PictureFilePlay(file, graphType, unitsX, unitsY);
+  d.graphicsRestore();
+  d.clipRestore();
+}
 
 void ChartFrameDrawBegin(const int16_t box[4]) {
   DeviceOps& d = Ops();
@@ -146,7 +163,16 @@ void ChartFramePaint(DrawObject* chart, int flags) {
   if (box[1] > box[3]) std::swap(box[1], box[3]);
   int width = 0, height = 0;
   DeviceBox(box, &width, &height);
+  NamedObjectFrameContents(record, box, width, height, flags);
+  // The frame open for editing shows what is selected in it.
+  if (chart == FrameChartObject()) GraphElementsHandlesDraw(record);
+  ChartFrameDrawEnd(flags);
+}
+
+void NamedObjectFrameContents(NamedDisplayObject* record, const int16_t box[4], int width, int height, int flags) {
   ChartFrameDrawBegin(box);
+  // A graph whose display is switched off shows its frame only.
+  if (record->flags & kNamedFlagContentsHidden) return;
   // A picture file stands in for the chart picture; the lines and texts
   // added to the frame are drawn over it either way.
   const bool pictureFile = record->graphType == kGraphPictureFile || record->graphType == kGraphMetafile;
@@ -157,8 +183,11 @@ void ChartFramePaint(DrawObject* chart, int flags) {
     if (e->kind == kElementLine || e->kind == kElementText) GraphElementPaint(e);
     else if (!pictureFile) NamedChartPaint(record, e, flags, width, height);
   }
-  // The frame open for editing shows what is selected in it.
-  if (chart == FrameChartObject()) GraphElementsHandlesDraw(record);
+}
+
+void NamedObjectFramePaint(NamedDisplayObject* record, const int16_t box[4], int width, int height, int flags) {
+  if (record == nullptr) return;
+  NamedObjectFrameContents(record, box, width, height, flags);
   ChartFrameDrawEnd(flags);
 }
 

@@ -122,6 +122,9 @@ uint32_t PanelKeyWait() {
 
 void PanelPromptSeamsSet(const PanelPromptSeams* seams) { g_seams = seams ? seams : &kDefaultSeams; }
 
+uint32_t PanelPromptKey() { return keyRead(); }
+void PanelPromptBeep() { g_seams->beep(); }
+
 uint32_t PanelKeyCode(uint32_t key) {
   switch (key) {
     case key::kUp: return kPanelKeyUp;

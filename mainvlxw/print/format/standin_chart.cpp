@@ -6,5 +6,4 @@
 #include "standin.h"
 
 VLX_STANDIN(chart) void EmbeddedObjectRelease(DrawObject*) {}
-VLX_STANDIN(chart) NamedDisplayObject* NamedObjectAtRange(const RangeDesc*) { return nullptr; }
 VLX_STANDIN(chart) void EmbeddedPictureRelease(uint32_t) {}

@@ -14,3 +14,5 @@ VLX_TEST_DOUBLE void ControlObjectBlocksFree(DrawObject*) {}
 // drawing layer.
 VLX_TEST_DOUBLE void InPlaceEditEnd(DrawObject*) {}
 VLX_TEST_DOUBLE void MapObjectClear(DrawObject*) {}
+// Without the drawing layer no graph is placed over a pointed range.
+VLX_TEST_DOUBLE NamedDisplayObject* NamedObjectAtRange(const RangeDesc*) { return nullptr; }
