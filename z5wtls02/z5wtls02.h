@@ -328,11 +328,13 @@ OBTK_API int16_t OBTKGETPOINT(const ObtkPoint16* point, int16_t* x, int16_t* y);
 OBTK_API int16_t OBTKSETPOINT(ObtkPoint16* point, int16_t x, int16_t y);
 
 // OLE 1 documents.
-OBTK_API uint16_t OBTKDOCOPEN(OBTKSESSION session, const char* application, const char* document);
-OBTK_API uint16_t OBTKDOCREVERT(OBTKSESSION session);
-OBTK_API uint16_t OBTKDOCSAVE(OBTKSESSION session);
-OBTK_API uint16_t OBTKDOCRENAME(OBTKSESSION session, const char* document);
-OBTK_API uint16_t OBTKDOCCLOSE(OBTKSESSION session);
+// OBTKDOCOPEN answers the client document's handle (0 on failure); the
+// others answer 1.
+OBTK_API uint32_t OBTKDOCOPEN(OBTKSESSION session, const char* application, const char* document);
+OBTK_API uint16_t OBTKDOCREVERT(OBTKSESSION session, uint32_t document);
+OBTK_API uint16_t OBTKDOCSAVE(OBTKSESSION session, uint32_t document);
+OBTK_API uint16_t OBTKDOCRENAME(OBTKSESSION session, uint32_t document, const char* name);
+OBTK_API uint16_t OBTKDOCCLOSE(OBTKSESSION session, uint32_t document);
 
 // Storage.
 OBTK_API uint16_t OBTKSAVETOBENTO(OBTKINSTANCE instance, void* container, void* object);

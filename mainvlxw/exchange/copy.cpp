@@ -27,6 +27,7 @@
 #include "hostgate.h"
 #include "shell.h"
 #include "sheetdisp.h"
+#include "toolsbind.h"
 #include "view.h"
 #include "wkscipher.h"
 #include "wksformat.h"

@@ -26,6 +26,7 @@
 #include "macro.h"
 #include "shell.h"
 #include "tasks.h"
+#include "toolsbind.h"
 #include "xchg_internal.h"
 
 LinkConv* g_ddeMacroConv = nullptr;

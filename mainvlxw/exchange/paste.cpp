@@ -30,6 +30,7 @@
 #include "rangecopy.h"
 #include "ritext.h"
 #include "sheetdisp.h"
+#include "toolsbind.h"
 #include "view.h"
 #include "wksread.h"
 #include "xchg_internal.h"
@@ -382,7 +383,7 @@ int PasteJobRun(ExchangeJob* job) {
     if (result == 0) {
       object = ToolsObjectFromClipboard();
       if (object == 0 || EmbedObjectPlace(object, &range, objectsSelected() ? 1 : 0, nullptr, 0, 0) == 0) {
-        if (object) ToolsObjectRelease(object);
+        if (object) ToolsObjectDestroy(object);
         result = kXmsgPictureRefused;
       }
     }

@@ -45,24 +45,6 @@ int AddinHostRequest(HostEnvRecord* host, void* request, AddinModuleDesc* record
 // AddinHostPromptError: shows a text in the error line of the prompt the
 // host runs for a module.
 void AddinHostPromptError(HostEnvRecord* host, const char* text);
-// ToolsObjectRectSet: the instance's rectangle (device corners, taken to
-// logical units through the device context) and scaling set; 0 on success
-// or the manager's error; nothing for handle 0.
-int ToolsObjectRectSet(int16_t left, int16_t top, int16_t right, int16_t bottom, uint32_t handle, HDC deviceContext);
-// ToolsObjectRelease: gives back an object instance of the tools manager.
-void ToolsObjectRelease(uint32_t handle);
-// ToolsObjectFromClipboard: an object instance made from the object on the
-// clipboard; 0 when none could be made.
-uint32_t ToolsObjectFromClipboard();
-// ToolsLinkFromClipboard: a linked object made from the clipboard's object
-// link in the format (2 bitmap, 3 metafile picture, 8 DIB, else none);
-// ToolsNewLink: one made from the application, topic and item. The object
-// instance, or 0 when none could be made.
-uint32_t ToolsLinkFromClipboard(uint16_t format);
-uint32_t ToolsNewLink(const char* application, const char* topic, const char* item, uint16_t format);
-// ToolsObjectCopy: the selected embedded object put on the clipboard
-// through the tools manager; non-zero on success.
-int ToolsObjectCopy(uint32_t object);
 
 // AddinCommandTextRun: runs an add-in command text; 0 when it was not taken.
 int AddinCommandTextRun(const char* text);

@@ -57,6 +57,3 @@ void ChartFramePaint(DrawObject* chart, int flags);
 void ButtonObjectPaint(DrawObject* button);
 void TextBlockPaint(DrawObject* text, int mode);
 void WindowObjectPosition(DrawObject* window);
-// ToolsObjectPaint: the tools manager paints an embedded object into the
-// device mapping in place.
-void ToolsObjectPaint(DrawObject* object, int flags);

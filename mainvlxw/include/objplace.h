@@ -158,6 +158,7 @@ void EmbeddedObjectRelayout(DrawObject* object);
 // EmbedObjectHandle: the tools-manager instance an embedded object shows
 // (the first word of its tail), 0 for other kinds. EmbedObjectRectSend: the
 // object box, in device units and ordered, sent to the tools manager with
-// the current device context; the manager's answer (0 without an instance).
+// the current device context; 1, or 0 when the manager refused it or there
+// is no instance.
 uint32_t EmbedObjectHandle(const DrawObject* object);
 int EmbedObjectRectSend(DrawObject* object);

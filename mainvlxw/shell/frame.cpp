@@ -28,6 +28,7 @@
 #include "keyboard.h"
 #include "mbcs.h"
 #include "neighbours.h"
+#include "toolsbind.h"
 #include "statusbar.h"
 #include "panel.h"
 #include "picklist.h"
@@ -309,7 +310,7 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       OrderlyExitEntry();
       [[fallthrough]];
     case WM_DESTROY:
-      ToolsSessionEnd();
+      ToolsShutdown();
       BentoSessionEnd();
       FrameDestroyCleanup(h);
       if (g_frameHandles.frame == h) g_frameHandles.frame = 0;

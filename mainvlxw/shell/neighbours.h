@@ -39,8 +39,6 @@ void CurrencySymbolsWrite();
 // Database: connections closed at shutdown.
 void DbConnectionsClose();
 
-// Tools manager: its session ended with the frame.
-void ToolsSessionEnd();
 
 // Data exchange: the DDE windows' procedures and the OLE objects in use.
 LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);

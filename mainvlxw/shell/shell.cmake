@@ -21,7 +21,6 @@ list(APPEND VLX_SHELL_SRC
   ${CMAKE_CURRENT_LIST_DIR}/standin_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_gim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_query.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/standin_tools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standin_view.cpp
 )
 add_library(vlx_shell STATIC ${VLX_SHELL_SRC})

@@ -1,6 +1,7 @@
-// The OLE 1 client, painting and the menu and message handlers are not
-// built yet: each entry fails as their absence would (0, with the general
-// error), and an OLE 1 class serves no instance and accepts no clipboard.
+// The OLE 1 client objects, painting and the menu and message handlers
+// are not built yet: each entry fails as their absence would (0, with the
+// general error), and an OLE 1 class serves no instance and accepts no
+// clipboard.
 #include <standin.h>
 
 #include "tls.h"
@@ -19,14 +20,6 @@ VLX_STANDIN(z5wtls02) std::unique_ptr<ObtkServer> ObtkOle1Class::MakeServer(Obtk
 }
 
 VLX_STANDIN(z5wtls02) bool ObtkOle1Class::Accepts(int, const char*, const char*) { return false; }
-
-VLX_STANDIN(z5wtls02) uint16_t OBTKDOCOPEN(OBTKSESSION session, const char*, const char*) {
-  return Absent<uint16_t>(session, 0);
-}
-VLX_STANDIN(z5wtls02) uint16_t OBTKDOCREVERT(OBTKSESSION session) { return Absent<uint16_t>(session, 0); }
-VLX_STANDIN(z5wtls02) uint16_t OBTKDOCSAVE(OBTKSESSION session) { return Absent<uint16_t>(session, 0); }
-VLX_STANDIN(z5wtls02) uint16_t OBTKDOCRENAME(OBTKSESSION session, const char*) { return Absent<uint16_t>(session, 0); }
-VLX_STANDIN(z5wtls02) uint16_t OBTKDOCCLOSE(OBTKSESSION session) { return Absent<uint16_t>(session, 0); }
 
 VLX_STANDIN(z5wtls02) uint16_t OBTKPAINT(OBTKINSTANCE instance, ObtkRect16*, uint16_t) {
   return Absent<uint16_t>(ObtkSessionOf(instance), 0);

@@ -156,3 +156,27 @@ TEST_F(ToolsTest, TheModuleExportsItsEntriesByName) {
   EXPECT_EQ(n, 80);
   FreeLibrary(m);
 }
+
+TEST_F(ToolsTest, TheClientDocumentIsRegisteredRenamedAndRevoked) {
+  Open(kObtkLoadOle1Servers);
+  const uint32_t doc = OBTKDOCOPEN(session_, "Tarso Velox", "Untitled");
+  ASSERT_NE(doc, 0u);
+  EXPECT_EQ(OBTKERROR(session_), 0);
+  EXPECT_EQ(OBTKDOCRENAME(session_, doc, "BUDGET.WK4"), 1);
+  EXPECT_EQ(OBTKDOCSAVE(session_, doc), 1);
+  EXPECT_EQ(OBTKDOCREVERT(session_, doc), 1);
+  EXPECT_EQ(OBTKDOCCLOSE(session_, doc), 1);
+  // The document is gone: every call on it now fails with the general error.
+  struct Case {
+    const char* what;
+    uint16_t answer;
+  } cases[] = {{"rename", OBTKDOCRENAME(session_, doc, "X")},
+               {"save", OBTKDOCSAVE(session_, doc)},
+               {"revert", OBTKDOCREVERT(session_, doc)},
+               {"close", OBTKDOCCLOSE(session_, doc)}};
+  for (const Case& c : cases) EXPECT_EQ(c.answer, 0) << c.what;
+  EXPECT_EQ(OBTKERROR(session_), kObtkErrGeneral);
+  EXPECT_EQ(OBTKDOCOPEN(session_, nullptr, "Untitled"), 0u) << "no application name";
+  EXPECT_EQ(OBTKERROR(session_), kObtkErrGeneral);
+  EXPECT_EQ(OBTKDOCOPEN(nullptr, "Tarso Velox", "Untitled"), 0u);
+}

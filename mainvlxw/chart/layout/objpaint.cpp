@@ -1,6 +1,7 @@
 // One drawn object as drawing calls on the current output device: its
 // attributes, the outline of line shapes with their smoothing, arcs and
 // arrowheads, the painting by kind and the frame around boxed objects.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <set>
@@ -11,6 +12,7 @@
 #include "namedobj.h"
 #include "objpaint.h"
 #include "objplace.h"
+#include "toolsbind.h"
 
 const uint16_t CurveTensionTable[kCurveTensions] = {0, 10000, 5523};
 
@@ -146,14 +148,21 @@ void ChartPaint(int flags, DrawObject* o) {
   }
 }
 
+// The tools manager paints the object itself, straight into the device
+// context: its box goes over in device units.
 void EmbeddedPaint(int flags, DrawObject* o) {
+  (void)flags;
   DeviceOps& d = Ops();
   int16_t b[4];
   ObjectBox(o, b);
   d.graphicsSave();
+  const POINT p0 = PointMap(b[0], b[1]), p1 = PointMap(b[2], b[3]);
+  const int16_t x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y;
+  const ToolsPaintRecord record{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), Device().dc,
+                                EmbedObjectHandle(o)};
   d.rectMap(b[0], b[1], b[2], b[3], 0);
   d.scale(int16_t(b[2] - b[0] > 0 ? b[2] - b[0] : 1), int16_t(b[3] - b[1] > 0 ? b[3] - b[1] : 1), 4095, 4095);
-  ToolsObjectPaint(o, flags);
+  ToolsObjectPaint(&record);
   d.graphicsRestore();
   d.clipRestore();
   BoxDraw(o, kPaintFrameOnly);

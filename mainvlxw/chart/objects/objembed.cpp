@@ -8,6 +8,7 @@
 #include "devops.h"
 #include "drawobj.h"
 #include "objplace.h"
+#include "toolsbind.h"
 
 uint32_t EmbedObjectHandle(const DrawObject* o) {
   if (o == nullptr || o->kind != kDrawEmbedded) return 0;
@@ -26,8 +27,9 @@ int EmbedObjectRectSend(DrawObject* o) {
   ObjectPointMap(b[0], b[1], &x0, &y0);
   ObjectPointMap(b[2], b[3], &x1, &y1);
   auto clamp = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32767, 32767)); };
-  return ToolsObjectRectSet(clamp(std::min(x0, x1)), clamp(std::min(y0, y1)), clamp(std::max(x0, x1)),
-                            clamp(std::max(y0, y1)), handle, Device().dc);
+  const ToolsRectRecord record{clamp(std::min(x0, x1)), clamp(std::min(y0, y1)), clamp(std::max(x0, x1)),
+                               clamp(std::max(y0, y1)), Device().dc, handle};
+  return ToolsObjectSetRect(&record);
 }
 
 void EmbeddedObjectRelayout(DrawObject* o) { EmbedObjectRectSend(o); }

@@ -18,6 +18,8 @@
 #include "view.h"
 #include "exchange_fixture.h"
 #include "shell.h"
+#include "toolsbind.h"
+#include "toolsfake_install.h"
 #include "undo.h"
 
 // The drawing layer and the tools manager of this test: one embedded
@@ -36,19 +38,23 @@ uint32_t SelectedEmbedObjectFind(int, uint16_t kindMask, int* exact) {
   return (kindMask & 3) ? g_selected : 0;
 }
 int EmbedObjectAction(uint16_t action, uint32_t handle) { return action == 7 && handle == g_selected && g_addinObject; }
-int ToolsObjectCopy(uint32_t object) {
-  g_toolsCopies.push_back({object, UndoState()});
-  if (!g_copies) return 0;
-  // The tools manager owns the clipboard for the frame, as the program does.
-  if (OpenClipboard(g_frameHandles.frame)) {
-    EmptyClipboard();
+
+// The tests' tools manager, in the program directory of the test: the
+// binding opens the clipboard for it and it puts the object there.
+static void ToolsCopyWatch(ToolsFakeControl* fake) {
+  fake->onCall = [fake](const std::string& entry, void* object) {
+    if (entry != "OBTKCOPYTOCLIPBOARD") return;
+    g_toolsCopies.push_back({uint32_t(reinterpret_cast<uintptr_t>(object)), UndoState()});
+    if (!g_copies) {
+      fake->refuse.insert(entry);
+      return;
+    }
+    fake->refuse.erase(entry);
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4);
     std::memcpy(GlobalLock(h), "obj", 4);
     GlobalUnlock(h);
     SetClipboardData(kCfText, h);
-    CloseClipboard();
-  }
-  return 1;
+  };
 }
 
 namespace {
@@ -82,13 +88,21 @@ class ObjectCopy : public ExchangeProgram {
     g_addinObject = 0;
     g_copies = 1;
     g_toolsCopies.clear();
+    ToolsFakeControl* fake = tools_.Install(std::string(VLX_TEST_TMP) + "/" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_NE(fake, nullptr);
+    ToolsCopyWatch(fake);
+    ASSERT_EQ(ToolsManagerLoad(), 1);
     LinePlace();
   }
   void TearDown() override {
     LinesClear();
     g_selected = 0;
+    ToolsShutdown();
     ExchangeProgram::TearDown();
+    tools_.Restore();
   }
+  ToolsFakeInstall tools_;
 };
 
 TEST_F(ObjectCopy, TheToolsManagerCopiesTheObjectWithUndoOffAndTheMarkKeepsIt) {

@@ -23,6 +23,7 @@
 #include "pathobj.h"
 #include "prompt.h"
 #include "slots.h"
+#include "toolsbind.h"
 #include "viewstate.h"
 
 int16_t NamedObjectStatus = 0;
@@ -139,7 +140,7 @@ void ObjectDataFree(uint32_t handle, uint16_t type) {
       // entered again.
       if (g_toolsReleasing) break;
       g_toolsReleasing = true;
-      ToolsObjectRelease(handle);
+      ToolsObjectDestroy(handle);
       g_toolsReleasing = false;
       RaiseEventAfter(kEventToolsObjectReleased, 0);
       break;

@@ -8,4 +8,3 @@ VLX_STANDIN(addin) int AddinHostUnregister(HostEnvRecord*, uint16_t) { return 92
 VLX_STANDIN(addin) int AddinHostErrorText(HostEnvRecord*, const char*) { return 9222; }
 VLX_STANDIN(addin) int AddinHostRequest(HostEnvRecord*, void*, AddinModuleDesc*) { return -1; }
 VLX_STANDIN(addin) void AddinHostPromptError(HostEnvRecord*, const char*) {}
-VLX_STANDIN(addin) void ToolsObjectRelease(uint32_t) {}

@@ -7,9 +7,12 @@
 #include "neighbours.h"
 #include "standin.h"
 #include "startup_internal.h"
+#include "toolsbind.h"
 
 VLX_TEST_DOUBLE const char* ToolTableStartup() { return nullptr; }
 VLX_TEST_DOUBLE int AddinsPostInstall() { return 0; }
 VLX_TEST_DOUBLE int AddinAttach(ToolDescriptor*, const char*) { return 9238; }
 VLX_TEST_DOUBLE void AddinsClose() {}
 VLX_TEST_DOUBLE int AddinDriverRecordPrepare() { return 0; }
+// No tools manager is loaded: there is nothing to end.
+VLX_TEST_DOUBLE void ToolsShutdown() {}

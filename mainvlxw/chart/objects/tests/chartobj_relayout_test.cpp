@@ -20,14 +20,15 @@
 #include "objplace.h"
 #include "openfile.h"
 #include "sheetdisp.h"
+#include "toolsbind.h"
 #include "view.h"
 
 // The rectangles the tools manager was given: left, top, right, bottom and
 // the instance.
 std::vector<std::array<int, 5>> g_rects;
-int ToolsObjectRectSet(int16_t left, int16_t top, int16_t right, int16_t bottom, uint32_t handle, HDC) {
-  g_rects.push_back({left, top, right, bottom, int(handle)});
-  return 0;
+int ToolsObjectSetRect(const ToolsRectRecord* r) {
+  g_rects.push_back({r->left, r->top, r->right, r->bottom, int(r->object)});
+  return 1;
 }
 
 namespace {

@@ -16,3 +16,7 @@ VLX_TEST_DOUBLE int ChartToolPlace() { return 9218; }
 #include "dlgmgr.h"
 VLX_TEST_DOUBLE void ModalSectionBegin() {}
 VLX_TEST_DOUBLE void ModalSectionEnd() {}
+// Without the tools manager no embedded object takes a rectangle or paints.
+#include "toolsbind.h"
+VLX_TEST_DOUBLE int ToolsObjectSetRect(const ToolsRectRecord*) { return 0; }
+VLX_TEST_DOUBLE int ToolsObjectPaint(const ToolsPaintRecord*) { return 0; }

@@ -13,6 +13,7 @@
 #include "fmtfont.h"
 #include "fmtstate.h"
 #include "namedobj.h"
+#include "toolsbind.h"
 #include "undo.h"
 
 namespace {
@@ -31,12 +32,13 @@ int dispatcher(EventRecord* r) {
 
 // The tools manager as the test gives it: its release asks for the same
 // object's release again, as a closing object may.
-void ToolsObjectRelease(uint32_t handle) {
+int ToolsObjectDestroy(uint32_t handle) {
   ++g_depth;
   g_maxDepth = std::max(g_maxDepth, g_depth);
   g_released.push_back(handle);
   ObjectDataFree(handle, 16);
   --g_depth;
+  return 1;
 }
 
 namespace {
