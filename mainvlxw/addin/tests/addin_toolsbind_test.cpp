@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "addin_fixture.h"
+#include "events.h"
 #include "ritext.h"
 #include "shell.h"
 #include "toolsbind.h"
@@ -21,6 +22,24 @@
 #include "viewkeys.h"
 
 namespace {
+
+// The after-events 763 seen, with the object and the code they carry.
+struct ClosedEvent {
+  uint32_t object;
+  int16_t code;
+};
+std::vector<ClosedEvent> g_closed;
+int watchClosed(EventRecord* r) {
+  if (r->block->event == 763 && r->args != nullptr) {
+    struct Args {
+      uint32_t object;
+      int16_t code;
+    };
+    const auto* a = static_cast<const Args*>(r->args);
+    g_closed.push_back({a->object, a->code});
+  }
+  return 0;
+}
 
 std::string Text(int n) {
   char b[128] = "";
@@ -444,7 +463,10 @@ TEST_F(ToolsBinding, TheManagersNotifications) {
   EXPECT_EQ(ToolsHostState().openObject, a);
 
   // Closed by the server: closed on our side too, also for an object that
-  // is neither open nor active.
+  // is neither open nor active, and event 763 follows each time.
+  const HookDispatcher before = HookDispatcherSet(watchClosed);
+  HookBitsOr(763, 1);
+  g_closed.clear();
   fake_->calls.clear();
   EXPECT_EQ(Notify(a, -2, 0, 0), 1);
   EXPECT_EQ(Calls("OBTKCLOSE").size(), 1u);
@@ -455,6 +477,11 @@ TEST_F(ToolsBinding, TheManagersNotifications) {
   fake_->refuse = {"OBTKCLOSE"};
   EXPECT_EQ(Notify(a, -2, 0, 0), 0) << "the close's answer";
   fake_->refuse.clear();
+  ASSERT_EQ(g_closed.size(), 3u);
+  EXPECT_EQ(g_closed[1].object, a);
+  EXPECT_EQ(g_closed[1].code, -2);
+  HookBitsClear(763, 1);
+  HookDispatcherSet(before);
 
   EXPECT_EQ(Notify(a, -5, 0, 0), 0) << "a code the host does not know";
 }
