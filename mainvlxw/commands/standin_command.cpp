@@ -5,7 +5,5 @@
 #include "msgnum.h"
 
 VLX_STANDIN(command) int MacroCommandStartWith(const MacroRunRecord*) { return msg::kOutOfMemory; }
-VLX_STANDIN(command) void MacroModeWindowOpen() {}
-VLX_STANDIN(command) void MacroModeWindowClose() {}
 VLX_STANDIN(command) uint16_t SavedContextKeyword() { return 0; }
 VLX_STANDIN(command) void EngineModalSet(uint16_t) {}

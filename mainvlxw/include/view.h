@@ -142,7 +142,8 @@ int FirstWorksheetWindow();
 
 // --------------------------------------------------- windows and classes
 int SheetClassesRegister();
-void SheetClassesUnregister();
+// SheetClassesUnregister: true when every registered class went.
+bool SheetClassesUnregister();
 LRESULT SheetWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT SheetAreaWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT SplitWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -36,6 +36,7 @@
 #include "ritext.h"
 #include "settings.h"
 #include "startup_internal.h"
+#include "tracewin.h"
 #include "view.h"
 #include "wincontext.h"
 
@@ -130,6 +131,7 @@ int FrameCreate(HWND h) {
   g_frame.memDc = g_frame.infoDc ? CreateCompatibleDC(g_frame.infoDc) : 0;
   g_frame.arrow = LoadCursor(0, IDC_ARROW);
   if (!g_frame.infoDc || !g_frame.memDc) return 0;
+  ProgramPaletteCreate();
   if (!SetTimer(h, kTimerClock, 1000, nullptr) || !SetTimer(h, kTimerAddins, 110, nullptr)) return 0;
   return 1;
 }
@@ -138,6 +140,7 @@ void FrameDestroyCleanup(HWND h) {
   if (g_frame.memDc) DeleteDC(g_frame.memDc);
   if (g_frame.infoDc) DeleteDC(g_frame.infoDc);
   g_frame.memDc = g_frame.infoDc = 0;
+  ProgramPaletteDelete();
   KillTimer(h, kTimerAddins);
   KillTimer(h, kTimerClock);
 }
@@ -333,6 +336,19 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_QUERYENDSESSION:
       return QueryEndSession(h);
+    case WM_PALETTECHANGED:
+      if (static_cast<HWND>(w) == h) return 0;
+      [[fallthrough]];
+    case WM_QUERYNEWPALETTE: {
+      if (IsIconic(h)) return 0;
+      int changed = 0;
+      if (const HDC dc = GetDC(h)) {
+        PaletteSelectRealize(dc, 0, &changed);
+        ReleaseDC(h, dc);
+      }
+      if (changed > 0) InvalidateRect(h, nullptr, TRUE);
+      return changed > 0;
+    }
     case WM_ERASEBKGND:
       return 1;
     case WM_WININICHANGE:
@@ -476,7 +492,13 @@ LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       TEXTMETRIC tm{};
       if (g_classic.dc) {
         SetBkMode(g_classic.dc, OPAQUE);
-        // A character grid: every cell as wide as every character.
+        int changed = 0;
+        PaletteSelectRealize(g_classic.dc, 1, &changed);
+        // The classic fonts are made with the window, but the grid is drawn
+        // in the system's fixed font: the base library's faces here are
+        // proportional, and a grid needs every cell as wide as every
+        // character.
+        ClassicFontsCreate();
         SelectObject(g_classic.dc, GetStockObject(SYSTEM_FIXED_FONT));
         GetTextMetrics(g_classic.dc, &tm);
       }
@@ -499,8 +521,12 @@ LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_DESTROY:
-      if (g_classic.dc) ReleaseDC(h, g_classic.dc);
+      if (g_classic.dc) {
+        SelectObject(g_classic.dc, GetStockObject(SYSTEM_FIXED_FONT));
+        ReleaseDC(h, g_classic.dc);
+      }
       g_classic.dc = 0;
+      ClassicFontsDelete();
       delete[] g_classic.cells;
       g_classic.cells = nullptr;
       return 0;
@@ -555,7 +581,7 @@ void UnregisterAppClasses() {
   for (size_t i = 0; i < sizeof kClassNames / sizeof kClassNames[0]; ++i)
     if (g_classFlags & (1u << i)) UnregisterClass(kClassNames[i], ProgramInstance());
   g_classFlags = 0;
-  SheetClassesUnregister();
+  TraceClassesUnregister();
   SheetScrollBarSystemProcSet(nullptr);
   MailLayerEnd();
 }
@@ -577,7 +603,8 @@ int CreateMainWindows() {
   SchedulerWindowSet(g_frameHandles.frame);
   g_frameHandles.client = CreateWindow("VLXWClient", nullptr, WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, g_frameHandles.frame, 0,
                               ProgramInstance(), nullptr);
-  g_frameHandles.classic = CreateWindow("VLXWDCP", nullptr, WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+  ClassicFontsInit();
+  g_frameHandles.classic = CreateWindow("VLXWDCP", ClassicTitle(), WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                                g_frameHandles.frame, 0, ProgramInstance(), nullptr);
   CLIENTCREATESTRUCT ccs{windowMenu, kFirstMdiChild};
   // The classic window is shown over the MDI client: what the worksheet
@@ -604,6 +631,7 @@ int CreateMainWindows() {
 void FrameWindowsEnd() {
   if (g_frameHandles.frame) DestroyWindow(g_frameHandles.frame);
   g_frameHandles.frame = g_frameHandles.mdiClient = g_frameHandles.client = g_frameHandles.classic = g_frameHandles.status = 0;
+  g_frameHandles.trace = 0;
   SchedulerWindowSet(0);
   if (g_frameHandles.accel) DestroyAcceleratorTable(g_frameHandles.accel);
   g_frameHandles.accel = 0;

@@ -234,6 +234,7 @@ constexpr UINT kFirstMdiChild = 901;
 
 struct FrameHandles {
   HWND frame, mdiClient, client, classic, status;
+  HWND trace;            // the macro trace window, 0 when none
   HINSTANCE resources;   // "z5wheap.dll"
   HMENU menu;
   HACCEL accel;

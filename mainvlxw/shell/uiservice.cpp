@@ -14,11 +14,13 @@
 
 #include <cstring>
 
+#include "command.h"
 #include "launch.h"
 #include "neighbours.h"
 #include "statusbar.h"
 #include "settings.h"
 #include "startup_internal.h"
+#include "tracewin.h"
 #include "view.h"
 
 namespace {
@@ -205,9 +207,15 @@ uintptr_t UiService(uint16_t code, uint16_t value, void* arg) {
     case kUiAutoScrollStop:
       return MouseCaptureService(code, value, arg);
     case 4:
+      DcRestoreObject(static_cast<HDC>(reinterpret_cast<uintptr_t>(arg)), value);
+      return 0;
+    case kUiTraceShow: {
+      const auto* show = static_cast<const TraceShowRequest*>(arg);
+      if (show) TraceShow(show->location, value, show->line);
+      return 0;
+    }
     case 100:
     case 101:
-    case 102:
       return UiServiceNeighbour(code, value, arg);
     default:
       if (code >= 500 && code <= 508) return MdiWindowService(code, value, arg);

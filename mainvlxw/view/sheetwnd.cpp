@@ -244,10 +244,12 @@ int SheetClassesRegister() {
   return 1;
 }
 
-void SheetClassesUnregister() {
-  if (g_classes & 1) UnregisterClass("VLXWMacroTraceClass", Instance());
-  if (g_classes & 2) UnregisterClass("VLXWKeyEdit", Instance());
+bool SheetClassesUnregister() {
+  bool all = true;
+  if ((g_classes & 1) && !UnregisterClass("VLXWMacroTraceClass", Instance())) all = false;
+  if ((g_classes & 2) && !UnregisterClass("VLXWKeyEdit", Instance())) all = false;
   g_classes = 0;
+  return all;
 }
 
 // --------------------------------------------------------- the procedures

@@ -9,7 +9,6 @@
 VLX_STANDIN(command) void CommandPendingSet(void*) {}
 // No engine, no command waiting with an argument.
 VLX_STANDIN(command) int CommandArgumentPending() { return 0; }
-VLX_STANDIN(command) LRESULT MacroTraceWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 // Without the engine's bridge for the display layer's requests no prompt is
 // answered: each reads as a cancel.
 #include "prompt.h"

@@ -1,8 +1,5 @@
-// Least form of the program palette: the program keeps none.
 #include "shell.h"
 #include "standin.h"
-
-VLX_STANDIN(shell) HPALETTE ProgramPalette(int) { return 0; }
 
 // The control panel's reset and contents routines of the shell are not
 // built: nothing to reset or fill.

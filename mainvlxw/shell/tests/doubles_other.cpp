@@ -60,3 +60,19 @@ VLX_TEST_DOUBLE int RowsDelete(const void*, int) { return 9284; }
 
 // The outside-database layer: no connections to close.
 VLX_TEST_DOUBLE void DbConnectionsClose() {}
+
+// Without the command engine there is no trace window, no classic font and
+// no program palette.
+#include "tracewin.h"
+VLX_TEST_DOUBLE void TraceShow(const char*, uint16_t, const char*) {}
+VLX_TEST_DOUBLE bool TraceClassesUnregister() { return SheetClassesUnregister(); }
+VLX_TEST_DOUBLE void ClassicFontsInit() {}
+VLX_TEST_DOUBLE bool ClassicFontsCreate() { return false; }
+VLX_TEST_DOUBLE void ClassicFontsDelete() {}
+VLX_TEST_DOUBLE const char* ClassicTitle() { return ""; }
+VLX_TEST_DOUBLE void DcRestoreObject(HDC, int) {}
+VLX_TEST_DOUBLE bool ProgramPaletteCreate() { return false; }
+VLX_TEST_DOUBLE void ProgramPaletteDelete() {}
+VLX_TEST_DOUBLE void PaletteSelectRealize(HDC, int, int* count) {
+  if (count) *count = 0;
+}

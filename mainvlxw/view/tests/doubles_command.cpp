@@ -34,3 +34,6 @@ VLX_TEST_DOUBLE CommandStateWords* CommandEngineState() {
 VLX_TEST_DOUBLE void CommandEntryComplete() {}
 VLX_TEST_DOUBLE void CommandCancel(uint16_t) {}
 VLX_TEST_DOUBLE void CommandContextComplete(SavedCommandContext*) {}
+VLX_TEST_DOUBLE LRESULT MacroTraceWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+#include "shell.h"
+VLX_TEST_DOUBLE HPALETTE ProgramPalette(int) { return 0; }
