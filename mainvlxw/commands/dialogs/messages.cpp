@@ -22,6 +22,9 @@
 #include "mbcs.h"
 #include <win/resource.h>
 #include "viewstate.h"
+#include "credits.h"
+#include "macro.h"
+#include <win/user.h>
 
 namespace {
 
@@ -82,9 +85,33 @@ void StringResourceText(uint16_t id, char* buffer, int size) {
   TextAnsiToMbcs(raw, buffer, static_cast<uint16_t>(size));
 }
 
-// The credits window opens only for one stored trigger text, which this
-// program does not carry: the trigger never takes the message.
-bool CreditsTriggerTakes(uint16_t) { return false; }
+// The credits window opens instead of the message "a number is needed
+// here" when the command that fails is {WAIT "..."} with the stored text,
+// in cell A:V5 of a running macro, while the frame window is maximised.
+// The text is kept scrambled like the credits' own texts.
+constexpr CellAddr kCreditsCell = MakeCellAddr(21, 0, 4);
+constexpr uint16_t kCreditsKeyword = 3687;
+constexpr uint8_t kCreditsTrigger[] = {0xF2, 0xCD, 0xCA, 0x85, 0xC8, 0xC4, 0xC1, 0xC0, 0x85, 0xD1, 0xCD, 0xCC, 0xD6, 0x9A};
+
+bool CreditsTextMatches(const char* text, size_t length) {
+  if (length != sizeof kCreditsTrigger) return false;
+  for (size_t i = 0; i < length; ++i)
+    if ((static_cast<uint8_t>(text[i]) ^ kCreditsMask) != kCreditsTrigger[i]) return false;
+  return true;
+}
+
+bool CreditsTriggerTakes(uint16_t) {
+  const HWND frame = FrameRec() != nullptr ? FrameRec()->frame : 0;
+  if (frame == 0 || !IsZoomed(frame)) return false;
+  const MacroRunView run = MacroRunState();
+  if (!run.running || run.cell != kCreditsCell || run.keywordId != kCreditsKeyword) return false;
+  const char* cell = MacroCellText(run.cell);
+  const char* open = cell != nullptr ? std::strchr(cell, '"') : nullptr;
+  const char* close = open != nullptr ? std::strchr(open + 1, '"') : nullptr;
+  if (close == nullptr || !CreditsTextMatches(open + 1, static_cast<size_t>(close - open - 1))) return false;
+  CreditsWindowRun(ResourceModule(), frame);
+  return true;
+}
 
 }  // namespace
 
