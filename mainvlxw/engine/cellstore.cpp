@@ -441,6 +441,30 @@ unsigned BlocksWanted(unsigned highestBlock, unsigned blk) {
   return std::max(blk + 1, std::min(2u * (highestBlock + 1), unsigned(kRowBlocksPerColumn)));
 }
 
+// While a file is read: the last row it announces (kNoRow when none).
+uint16_t s_readReach = kNoRow;
+
+// A run at least this long, most of whose rows hold cells, that grows into
+// the rows just past its end while a read announces more, is filled row by
+// row: it takes the announced rows of its block at once.
+constexpr unsigned kReachRunRows = 32;
+
+// The row a run that must cover `row` grows to: the row itself, or the
+// announced last row within the run's block when the run is filled
+// densely at its end. Leaving out the growth through every size class
+// between spares copying the array at each.
+unsigned ReachFor(const RowBlock& b, unsigned row) {
+  const unsigned end = unsigned(b.first) + b.count;
+  if (s_readReach == kNoRow || b.count < kReachRunRows || row < end || row >= end + kRunStep) return row;
+  const unsigned blockLast = row | unsigned(kRowBlockRows - 1);
+  const unsigned reach = s_readReach < blockLast ? s_readReach : blockLast;
+  if (reach < end + kRunStep) return row;
+  // A run of a few scattered cells is no fill: it grows step by step.
+  unsigned held = 0;
+  for (unsigned i = 0; i < b.count; ++i) held += CellSlotLoad(b.slots, i) != 0;
+  return 4 * held >= 3 * unsigned(b.count) ? reach : row;
+}
+
 // The run that holds the row, made (with its column descriptor, block
 // header and mark bytes) when missing; null when memory is out.
 RowBlock* SlotRoom(unsigned sheet, unsigned col, unsigned row, ColumnDesc** column) {
@@ -456,27 +480,43 @@ RowBlock* SlotRoom(unsigned sheet, unsigned col, unsigned row, ColumnDesc** colu
   if (!b->count || row < b->first || row >= unsigned(b->first) + b->count) {
     SheetCellRecord* r = g_sheetCellTable[sheet].record;
     RecalcMarks* m = CellRecordMarks(r, col >> 3);
-    // Packed headers are copied out and back: their fields are unaligned.
-    if (!m->count || row < m->first || row >= unsigned(m->first) + m->count) {
+    // The run reaches `reach` (at or above the row); the group's marks
+    // cover every row of its columns' runs. Packed headers are copied out
+    // and back: their fields are unaligned.
+    unsigned reach = ReachFor(*b, row);
+    auto growMarks = [&](unsigned to) {
+      if (m->count && to >= m->first && to < unsigned(m->first) + m->count) return true;
       uint16_t first = m->first, count = m->count;
       uint8_t* bytes = m->bytes;
-      if (!GrowRun(sheet, first, count, bytes, row, 1, kTagMarkBytes)) return nullptr;
+      if (!GrowRun(sheet, first, count, bytes, to, 1, kTagMarkBytes)) return false;
       m->first = first;
       m->count = count;
       m->bytes = bytes;
-    }
+      return true;
+    };
+    if (!growMarks(row)) return nullptr;
+    // Room past the row that memory does not give is left for later.
+    if (reach != row && !growMarks(reach)) reach = row;
     uint16_t first = b->first, count = b->count;
     uint8_t* slots = b->slots;
-    if (!GrowRun(sheet, first, count, slots, row, sizeof(CellSlot), kTagSlotArray)) return nullptr;
+    if (reach != row && !GrowRun(sheet, first, count, slots, reach, sizeof(CellSlot), kTagSlotArray)) reach = row;
+    if (reach == row && !GrowRun(sheet, first, count, slots, row, sizeof(CellSlot), kTagSlotArray)) return nullptr;
     b->first = first;
     b->count = count;
     b->slots = slots;
     d->flags |= kColHasSlots;
+    // Rows the file announced but did not fill go back with the tidy.
+    if (reach != row) {
+      d->flags |= kColNeedsTidy;
+      CellStoreTidyRequest();
+    }
   }
   *column = d;
   return b;
 }
 }  // namespace
+
+void CellStoreReadReach(uint16_t lastRow) { s_readReach = lastRow < unsigned(kRowCount) ? lastRow : kNoRow; }
 
 int CellSlotReserve(CellAddr a) {
   unsigned sheet = CellAddrSheet(a), col = CellAddrColumn(a), row = CellAddrRow(a);

@@ -203,6 +203,12 @@ unsigned CellSlotsInsertFresh(const CellAddr* cells, const CellSlot* slots, unsi
 // storing one, so that a later CellSlotInsert there cannot fail: 0, or 1
 // when memory ran out. The tidy task gives back room left unused.
 int CellSlotReserve(CellAddr a);
+// CellStoreReadReach: while a file is read, the last row it announces
+// (kNoRow, or a row past the sheet, when the read ends or announces none).
+// A column the read fills densely row by row then has each block's run
+// made as long as the announced rows at once, rather than grown through
+// every size class between; rows left empty go back with the tidy.
+void CellStoreReadReach(uint16_t lastRow);
 // CellStoreRowsReady: makes room in the column (of the address's column and
 // sheet) for every row from first to last, so that bodies moved among them
 // cannot run out of memory half-way: 0, or 9218 with nothing lost.

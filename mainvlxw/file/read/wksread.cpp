@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cellstore.h"
 #include "charset.h"
 #include "error.h"
 #include "fileopen.h"
@@ -416,6 +417,15 @@ int WksReadFile(FileHandleRec* handle, int16_t file, int firstSheet, int sheetCo
   if (r) return r;
   g_wksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
   FileCharsetSelect();
+  // The store may size the columns the file fills row by row for the rows
+  // its header announces (a header of no range announces none).
+  const unsigned lastRow = info.first == 0xFFFFFFFFu ? kNoRow : CellAddrRow(info.first) + CellAddrRow(info.extent);
+  struct Reach {
+    explicit Reach(unsigned last) {
+      CellStoreReadReach(last == kNoRow ? kNoRow : uint16_t(last < unsigned(kRowCount) ? last : kRowCount - 1));
+    }
+    ~Reach() { CellStoreReadReach(kNoRow); }
+  } reach(lastRow);
   return WksReadRecords(handle, kReadOpen, 0);
 }
 

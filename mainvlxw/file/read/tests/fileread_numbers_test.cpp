@@ -267,6 +267,121 @@ TEST_F(ReadNumbers, RunsStoreWhatRecordByRecordStoringStores) {
   }
 }
 
+// The slot runs of every column of the first sheet (first row and count of
+// each block), its mark runs, the arrays they take and the pool's bytes in
+// use.
+struct Layout {
+  std::vector<unsigned> slots, marks;
+  unsigned arrays = 0;
+  DWORD used = 0;
+};
+
+Layout LayoutOf(unsigned columns) {
+  Layout l;
+  for (unsigned c = 0; c < columns; ++c) {
+    ColumnDesc* d = CellColumnDesc(0, c);
+    if (!d) continue;
+    for (unsigned b = 0; b <= d->highestBlock; ++b) {
+      const RowBlock* r = CellColumnBlock(d, b);
+      l.slots.insert(l.slots.end(), {c, b, r->first, r->count});
+      l.arrays += r->count != 0;
+    }
+  }
+  for (unsigned g = 0; g * 8 < columns; ++g) {
+    const RecalcMarks* m = CellRecordMarks(g_sheetCellTable[0].record, g);
+    l.marks.insert(l.marks.end(), {m->first, m->count});
+    l.arrays += m->count != 0;
+  }
+  DWORD total = 0;
+  PoolStatsOf(g_sheetCellTable[0].poolId, &total, &l.used);
+  return l;
+}
+
+// The same runs take the same bytes but for the slack a block may carry
+// (less than the least block), which depends on the order of allocations.
+void ExpectSameRuns(const Layout& a, const Layout& b) {
+  EXPECT_EQ(a.slots, b.slots);
+  EXPECT_EQ(a.marks, b.marks);
+  const DWORD slack = DWORD(kPoolMinBlock) * (a.arrays + b.arrays);
+  EXPECT_LE(a.used, b.used + slack);
+  EXPECT_LE(b.used, a.used + slack);
+}
+
+// A file filled row by row (or column by column) has the runs of its dense
+// columns made as long as the rows its header announces at once. It leaves
+// the cells, bits, marks, notes and change rectangles that the same records
+// leave when the header announces no row past the first; where it
+// announced no more rows than it fills, the same runs too, and once the
+// store is tidied the same slot runs always (mark runs keep the rows
+// announced, a byte a row for eight columns). Sparse columns grow as before.
+TEST_F(ReadNumbers, RunsSizedForTheAnnouncedRowsMatchRunsGrownStepByStep) {
+  struct Case {
+    const char* what;
+    unsigned rows, columns, announced;
+    bool byColumn;
+    unsigned skipEvery;   // 0: every row filled; k: every k-th row left empty
+  } cases[] = {
+      {"rows across a block edge", 600, 9, 599, false, 0},
+      {"a header announcing more rows than the file fills", 100, 3, 4000, false, 0},
+      {"two whole blocks and a few rows", 1030, 2, 1029, false, 0},
+      {"columns filled one after another", 700, 4, 699, true, 0},
+      {"one row in eight empty", 300, 5, 299, false, 8},
+      {"every other row empty", 200, 3, 8191, false, 2},
+      {"the announced row inside a block", 45, 8, 40, false, 0},
+      {"the last rows of the sheet", 8192, 1, 8191, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WksBuilder w;
+    w.header(4096, 0, 8);
+    std::vector<CellAddr> where;
+    auto put = [&](unsigned col, unsigned row) {
+      if (c.skipEvery && row % c.skipEvery == c.skipEvery - 1) return;
+      const CellAddr a = MakeCellAddr(col, 0, row);
+      const long double v = (row * 7 + col) % 3 == 0 ? (long double)(row) : (long double)(row * 256 + col) / 7;
+      w.record(23, cellData(a).real(v));
+      where.push_back(a);
+    };
+    for (unsigned i = 0; i < c.rows * c.columns; ++i) {
+      if (c.byColumn)
+        put(i / c.rows, i % c.rows);
+      else
+        put(i % c.columns, i / c.columns);
+    }
+    w.end();
+    // The header's last row (bytes 8 and 9 of its data).
+    std::string announcing = w.str(), none = w.str();
+    announcing[12] = char(c.announced & 0xFF);
+    announcing[13] = char(c.announced >> 8);
+    none[12] = none[13] = 0;
+    Trace trace[2];
+    Layout read[2], tidied[2];
+    int k = 0;
+    for (const std::string* bytes : {&announcing, &none}) {
+      ClearCells();
+      RecalcFlushRecent();
+      ChangeMapsReset();
+      ASSERT_EQ(readBytes(*bytes, 1), 0);
+      trace[k] = TraceOf(where);
+      read[k] = LayoutOf(c.columns);
+      ASSERT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
+      ASSERT_EQ(CellStoreTidyNow(), 0);
+      tidied[k] = LayoutOf(c.columns);
+      ASSERT_EQ(PoolVerify(g_sheetCellTable[0].poolId), 0);
+      ++k;
+    }
+    EXPECT_TRUE(trace[0] == trace[1]);
+    if (c.announced < c.rows) {
+      ExpectSameRuns(read[0], read[1]);
+      ExpectSameRuns(tidied[0], tidied[1]);
+    } else {
+      EXPECT_EQ(tidied[0].slots, tidied[1].slots);
+      for (size_t g = 0; g < tidied[0].marks.size(); g += 2)
+        EXPECT_LE(tidied[0].marks[g + 1], c.announced + 8 - tidied[0].marks[g]);
+    }
+  }
+}
+
 TEST_F(ReadNumbers, DamagedNumberRecordsAreRefused) {
   struct Case { const char* what; uint16_t type; Bytes data; } cases[] = {
       {"number without its last byte", 23, cellData(0).raw("\0\0\0\0\0\0\0\0\0", 9)},
