@@ -18,9 +18,11 @@ struct LiveSet {
   std::unordered_set<const void*> records;
 };
 
+// Kept in the module itself: a host that releases the manager gets its
+// memory back with it.
 LiveSet& Live() {
-  static LiveSet* set = new LiveSet;
-  return *set;
+  static LiveSet set;
+  return set;
 }
 
 }  // namespace

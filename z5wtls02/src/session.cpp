@@ -171,9 +171,10 @@ struct FarRefTable {
   std::vector<const void*> pointers;
 };
 
+// Kept in the module itself, as the live records are.
 FarRefTable& Refs() {
-  static FarRefTable* table = new FarRefTable;
-  return *table;
+  static FarRefTable table;
+  return table;
 }
 
 }  // namespace

@@ -11,9 +11,15 @@
 
 namespace {
 
+// Kept in the module, with the objects still alive, until it is unloaded.
+struct Control : ToolsFakeControl {
+  ~Control() {
+    for (ToolsFakeObject* o : objects) delete o;
+  }
+};
 ToolsFakeControl& C() {
-  static ToolsFakeControl* control = new ToolsFakeControl;
-  return *control;
+  static Control control;
+  return control;
 }
 
 struct FakeSession {
