@@ -118,22 +118,26 @@ void unguard(Block&, size_t, size_t) {}
 // released so that they read as zero when they are opened again.
 //
 // A block that grows (a pool segment grows a kilobyte at a time) has pages
-// opened ahead of it, up to twice what it covers, and for a block of one
-// segment's size or less no further than that size: one system call then
-// serves many growths instead of one a page. The first of those pages are
-// filled in at once rather than a fault at a time; pages beyond them are
-// never touched and take no memory. They are the one place past a block's
-// last page that does not fault; the sanitized build still reports a touch
-// there.
+// opened ahead of it: a block of one segment's size or less has its whole
+// segment opened at once, a larger one up to twice what it covers. One
+// system call then serves every growth of a segment (changing the access
+// of pages a freed block left in memory is the dear part of a growth, and
+// a file read fills hundreds of segments). Pages a freed block left in
+// what is opened are cleared at once; of the others, those up to twice what
+// the block covers are filled in at once rather than a fault at a time, and
+// those beyond are never touched and take no memory. Opened pages past a
+// block's last page are the one place there that does not fault; the
+// sanitized build still reports a touch there.
 bool commit(Block& b, DWORD bytes, bool growing = false) {
   const size_t want = roundPages(bytes);
   const size_t open = b.committed;
   if (want > open) {
-    size_t ahead = want;
+    size_t ahead = want, filled = want;
     if (growing) {
-      ahead = want * 2 < kReserve ? want * 2 : kReserve;
-      if (want <= kSegment && ahead > kSegment) ahead = kSegment;
-      if (ahead < want) ahead = want;
+      filled = want * 2 < kReserve ? want * 2 : kReserve;
+      if (want <= kSegment && filled > kSegment) filled = kSegment;
+      if (filled < want) filled = want;
+      ahead = want <= kSegment ? kSegment : filled;
     }
     if (mprotect(b.base + open, ahead - open, PROT_READ | PROT_WRITE) != 0) return false;
     // Pages an earlier block left are cleared, to read as zero as fresh
@@ -144,9 +148,9 @@ bool commit(Block& b, DWORD bytes, bool growing = false) {
       std::memset(b.base + open, 0, kept - open);
     }
     const size_t fresh = kept > open ? kept : open;
-    if (growing && ahead > fresh) {
+    if (growing && filled > fresh) {
       // A kernel without the call leaves the pages to fault in one by one.
-      const size_t fill = ahead - fresh < kSegment ? ahead - fresh : kSegment;
+      const size_t fill = filled - fresh < kSegment ? filled - fresh : kSegment;
       madvise(b.base + fresh, fill, MADV_POPULATE_WRITE);
     }
     b.committed = ahead;

@@ -55,6 +55,7 @@ TEST(GlobalMem, SmallGrowthStepsKeepBytesAndReadZero) {
       {GMEM_MOVEABLE | GMEM_ZEROINIT, 1024, 1024, 0xFC00, 3000},
       {GMEM_MOVEABLE, 100, 700, 200000, 70000},   // past one segment's size
       {GMEM_MOVEABLE, 4096, 4096, 0x10000, 4096},  // page by page to a segment
+      {GMEM_MOVEABLE, 2048, 30000, 0xFFFF, 5000},  // a segment's pages opened at the first step
   };
   for (const Case& c : cases) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, c.start);
