@@ -110,6 +110,18 @@ bool IsOutsideReferenceRecord(const void* record) {
 
 int32_t& Countdown() { return *DbRefreshCountdown(); }
 
+// The countdown's old value into the journal, then the tick count.
+int CountdownRestart() {
+  int32_t old = Countdown();
+  int r = UndoSaveBlock(kUndoKindRefresh, &old, sizeof old);
+  if (r != 0 && r != 9491) return r;
+  Countdown() = g_ticks;
+  return 0;
+}
+
+// Undoing a start or a stop: a recorded -1 stops the countdown, any other
+// value starts it again (the undo state's refusal of service 846 is the
+// command's, not the replay's).
 int RefreshReplay(void* data, uint16_t size) {
   int32_t old = kRefreshOff;
   if (data != nullptr && size >= sizeof old) std::memcpy(&old, data, sizeof old);
@@ -117,7 +129,7 @@ int RefreshReplay(void* data, uint16_t size) {
     RefreshStop();
     return 0;
   }
-  return RefreshStart();
+  return CountdownRestart();
 }
 
 }  // namespace
@@ -477,11 +489,7 @@ int RefreshTicksSet() {
 
 int RefreshStart() {
   if (UndoIsEnabled()) return kOdUndoOn;
-  int32_t old = Countdown();
-  int r = UndoSaveBlock(kUndoKindRefresh, &old, sizeof old);
-  if (r != 0 && r != 9491) return r;
-  Countdown() = g_ticks;
-  return 0;
+  return CountdownRestart();
 }
 
 void RefreshStop() {

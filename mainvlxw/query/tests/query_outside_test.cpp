@@ -19,6 +19,7 @@
 
 #include "chain.h"
 #include "cmdstack.h"
+#include "error.h"
 #include "hostgate.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -532,6 +533,63 @@ TEST_F(Outside, AChangeCommitsAtOnceAndAFailedOneRollsBack) {
   EXPECT_EQ(OutsideChangesEnd(0), 0);
   EXPECT_EQ(db->transactionOpen, 0);
   EXPECT_EQ(Rows(data + "/shop.db"), 2);
+}
+
+TEST_F(Outside, UndoingAStopStartsTheCountdownAgain) {
+  UndoStateExchange(kUndoOff);
+  ASSERT_EQ(RefreshStart(), 0);
+  EXPECT_EQ(*DbRefreshCountdown(), 18);
+  UndoStateExchange(kUndoRecording);
+  UndoBeginCommand();
+  RefreshStop();
+  EXPECT_EQ(*DbRefreshCountdown(), -1);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(*DbRefreshCountdown(), 18);
+}
+
+TEST_F(Outside, ADriverErrorWithoutTextShowsTheDriverAndItsStatus) {
+  ASSERT_EQ(Open("SQLite shop.db"), 0);
+  DriverErrorInfo info{};
+  info.nativeCode = -5;
+  info.status1 = 43;
+  info.status2 = 70000;   // its low half as a signed number
+  DriverErrorShow(OutsideCurrentDriver()->object, &info);
+  MessageSlotSetId(kOdUnlisted, 2);   // the context goes with the next message
+  const MessageSlot* slot = MessageSlotGet(2);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_NE(slot->helpList, nullptr);
+  std::vector<std::string> lines;
+  for (char** p = slot->helpList; *p; ++p) lines.push_back(*p);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "Database driver:");
+  EXPECT_EQ(lines[3].substr(0, 6), "SQLite");
+  EXPECT_EQ(lines[3].substr(10, 12), "SQLite files");
+  EXPECT_EQ(lines[3].substr(34, 3), "1.0");
+  EXPECT_EQ(lines[7], "-5        43        4464   ");
+  MessageSlotClear(2);
+}
+
+std::string g_boxText;
+uint16_t g_boxMessage = 0;
+int RecordBox(const ErrorShowRequest* request) {
+  g_boxText = request->text != nullptr ? request->text : "";
+  g_boxMessage = request->message;
+  return 0;
+}
+const ErrorUi kRecordingUi = {RecordBox, nullptr, nullptr, nullptr, nullptr};
+
+TEST_F(Outside, UnderTheAssistantADriverTextIsShownInAnErrorBox) {
+  const ErrorUi* saved = ErrorUiSet(&kRecordingUi);
+  std::string long300(300, 'e');
+  DriverErrorInfo info{};
+  info.text = long300.c_str();
+  AssistantBusyFlag = 1;
+  DriverErrorShow(nullptr, &info);
+  AssistantBusyFlag = 0;
+  ErrorUiSet(saved);
+  EXPECT_EQ(g_boxMessage, kOdShownInBox);
+  EXPECT_NE(g_boxText.find("The database driver reports: " + long300), std::string::npos) << g_boxText;
 }
 
 }  // namespace
