@@ -108,7 +108,11 @@ struct OutsideTableRec : OutsideNodeHeader {
   OutsideTableId* id;             // owned, with its texts
   OutsideColumns* columns;        // copies of the column names; null until needed
   uint32_t reference;             // the value the range name holds
+  int16_t nameFile;               // the file of that range name
 };
+// The range name that still stands for the table (the name found again by
+// its text and value: an undone definition leaves none), or null.
+NameItemData* OutsideTableNameItem(const OutsideTableRec* table);
 
 OutsideNodeHeader* OutsideRootGet();
 DriverConnectionRec* OutsideCurrentDriver();

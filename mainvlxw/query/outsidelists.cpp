@@ -325,7 +325,7 @@ uint32_t RememberedTable() { return g_remembered; }
 int RememberedTableRelease() {
   int r = 0;
   OutsideTableRec* t = OutsideTableOfReference(g_remembered);
-  if (t != nullptr && t->nameItem != nullptr) r = NameItemUndefine(t->nameItem);
+  if (NameItemData* item = OutsideTableNameItem(t)) r = NameItemUndefine(item);
   // The name's removal released the record; one left without a name goes too.
   if ((t = OutsideTableOfReference(g_remembered)) != nullptr) OutsideTableDetach(t);
   g_remembered = 0;
@@ -515,8 +515,8 @@ uint16_t RefreshTask() {
     for (int j = 0; j < OutsideChildCount(d); ++j) {
       OutsideNodeHeader* db = OutsideChildAt(d, j);
       for (int k = 0; k < OutsideChildCount(db); ++k)
-        if (auto* t = static_cast<OutsideTableRec*>(OutsideChildAt(db, k)); t != nullptr)
-          NameRecordTouch(t->nameItem);
+        if (NameItemData* item = OutsideTableNameItem(static_cast<OutsideTableRec*>(OutsideChildAt(db, k))))
+          NameRecordTouch(item);
     }
   }
   ModeIndicatorSet(mode);
@@ -556,7 +556,7 @@ void DbConnectionsClose() {
   }
   for (uint32_t value : tables) {
     OutsideTableRec* t = OutsideTableOfReference(value);
-    if (t != nullptr && t->nameItem != nullptr) NameItemUndefine(t->nameItem);
+    if (NameItemData* item = OutsideTableNameItem(t)) NameItemUndefine(item);
     if ((t = OutsideTableOfReference(value)) != nullptr) OutsideTableDetach(t);
   }
   // Databases without tables, then each driver. The root's slots stay put;

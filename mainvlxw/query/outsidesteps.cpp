@@ -567,7 +567,8 @@ int UseTable(const char* rangeName) {
       return kOdNoMemory;
     }
     t->reference = OutsideReferenceNew(t);
-    t->nameItem = NameValueItemCreate(rangeName, t->reference, CurrentFile());
+    t->nameFile = CurrentFile();
+    t->nameItem = NameValueItemCreate(rangeName, t->reference, t->nameFile);
     if (t->nameItem == nullptr) {
       OutsideTableRelease(t);
       result = kOdNoMemory;
@@ -581,6 +582,14 @@ int UseTable(const char* rangeName) {
     AssistantBusyFlag = 0;
   }
   return result;
+}
+
+NameItemData* OutsideTableNameItem(const OutsideTableRec* table) {
+  if (table == nullptr || table->name == nullptr || table->nameItem == nullptr) return nullptr;
+  NameItemData* item = nullptr;
+  if (!RangeNameFind(table->name, table->nameFile, &item) || item != table->nameItem) return nullptr;
+  if (item->kind != kRefValueName || item->record == nullptr || item->record->start != table->reference) return nullptr;
+  return item;
 }
 
 void OutsideTableRelease(OutsideTableRec* table) {

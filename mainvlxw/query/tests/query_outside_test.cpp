@@ -592,4 +592,17 @@ TEST_F(Outside, UnderTheAssistantADriverTextIsShownInAnErrorBox) {
   EXPECT_NE(g_boxText.find("The database driver reports: " + long300), std::string::npos) << g_boxText;
 }
 
+TEST_F(Outside, AnUndoneUseLeavesTheTableWithoutAName) {
+  MakeShop();
+  ASSERT_EQ(ConnectionTextSet("SQLite shop.db customers"), 0);
+  UndoBeginCommand();
+  ASSERT_EQ(UseTable("CUST"), 0);
+  ASSERT_EQ(UndoPerform(), 0);
+  EXPECT_EQ(NameValue("CUST"), 0u);
+  auto* t = static_cast<OutsideTableRec*>(OutsideChildAt(OutsideCurrentDatabase(), 0));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(OutsideTableNameItem(t), nullptr) << "the name that was undone is not the table's any more";
+  // The exit releases the table without reaching for the name (teardown).
+}
+
 }  // namespace
