@@ -72,7 +72,7 @@ endfunction()
 # vlx_needs_resources(target): the target runs with the program's message
 # texts, heap resources and user-interface resources built beside it.
 function(vlx_needs_resources target)
-  foreach(dep z5wtxt1_ri z5wheap z5wusf zkvaddin_ri z5wiconv rodove05)
+  foreach(dep z5wtxt1_ri z5wheap z5wusf zkvaddin_ri z5wiconv rodove05 rozurire)
     if(TARGET ${dep})
       add_dependencies(${target} ${dep})
     endif()

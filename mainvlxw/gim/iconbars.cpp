@@ -32,6 +32,7 @@
 #include "wincontext.h"
 
 #include "cellentry.h"
+#include "iconedit.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ constexpr int kLargeIcons = 3;
 constexpr int kPathBytes = 160;
 
 // Manager flags.
-constexpr uint32_t kFirstLoadToCome = 0x02, kMakingPalette = 0x08;
+constexpr uint32_t kFirstLoadToCome = 0x02, kEditorOpen = 0x04, kMakingPalette = 0x08;
 // Palette flags.
 constexpr uint16_t kEnabled = 0x01, kShown = 0x02, kLoadPending = 0x04, kHiddenByState = 0x08;
 // Option flags.
@@ -61,6 +62,7 @@ constexpr uint16_t kKeywordSet = 3900, kTextPalette = 7037, kTextNo = 7172, kTex
 constexpr uint16_t kMenuFrame = 406;
 constexpr uint16_t kModeReady = 0;
 constexpr int kMacroBytes = 512;
+constexpr int kHelpStackDepth = 8;
 
 struct IconSet {
   uint16_t contextId;
@@ -102,6 +104,9 @@ struct IconBarState {
   char library[kPathBytes] = "";
   MgrCallbacks callbacks{};
   ContextIcons sets[kMainContexts];
+  void* editor = nullptr;          // the icon editor's state while its dialog runs
+  uint8_t helpCount = 0;
+  uint16_t helpStack[kHelpStackDepth] = {};
 };
 IconBarState g;
 
@@ -378,7 +383,7 @@ void IconCommandRun(HWND palette) {
   }
 }
 
-DWORD Notify(HWND, HWND palette, WORD, WORD, WORD kind, void* p1, void* p2) {
+DWORD Notify(HWND owner, HWND palette, WORD, WORD, WORD kind, void* p1, void* p2) {
   switch (kind) {
     case kNoteClick:
       IconCommandRun(palette);
@@ -422,7 +427,13 @@ DWORD Notify(HWND, HWND palette, WORD, WORD, WORD kind, void* p1, void* p2) {
       return 1;
     }
     case kNoteEditor:
-      return 0;   // the icon editor is not offered
+      return IconEditorRun(owner, reinterpret_cast<LPARAM>(p1));
+    case kNoteEditorSave:
+      IconEditorSave();
+      return 1;
+    case kNoteEditorChosen:
+      IconEditorIconChosen();
+      return 1;
     case kNoteFocusBack: {
       ZCO_TOOLINST* a = Active();
       if (a == nullptr || a->window == 0) return 0;
@@ -436,6 +447,8 @@ DWORD Notify(HWND, HWND palette, WORD, WORD, WORD kind, void* p1, void* p2) {
     case kNotePosition:
       return g.palette != 0 ? static_cast<DWORD>(kPosFloating) : g.position;
     case kNoteFilter:
+      // The editor's own dialog takes what comes while it is open.
+      if (g.managerFlags & kEditorOpen) return static_cast<DWORD>(reinterpret_cast<uintptr_t>(p1));
       return 0;
     case kNoteState:
       g.flags = static_cast<uint16_t>((g.flags & ~kShown) | ((ToPalette(kPalState) & kPalStateVisible) ? kShown : 0));
@@ -749,3 +762,24 @@ void IconPaletteSwitch() {
   if (ToManager(kMgrNextPalette) == 0) ToManager(kMgrNextPalette);
   ToPalette(kPalShowIcons);
 }
+
+const char* IconSetCustomDir(const WindowContext* context) {
+  for (const ContextIcons& s : g.sets)
+    if (s.context == context && s.built) return s.custom;
+  return "";
+}
+
+// The palette's dialogs that are open, the newest on top; the frame's help
+// asks for the top one.
+void IconHelpPush(uint16_t dialogId) {
+  if (g.helpCount < kHelpStackDepth) g.helpStack[g.helpCount] = dialogId;
+  ++g.helpCount;
+}
+void IconHelpPop() {
+  if (g.helpCount > 0) --g.helpCount;
+}
+uint16_t IconHelpTop() {
+  if (g.helpCount == 0) return 0;
+  return g.helpStack[(g.helpCount <= kHelpStackDepth ? g.helpCount : kHelpStackDepth) - 1];
+}
+void IconEditorStateSet(void* state) { g.editor = state; }
