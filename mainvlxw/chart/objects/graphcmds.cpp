@@ -407,10 +407,8 @@ int GraphAdd(uint32_t type) {
     ChartObjectRefresh(g, kRefreshRedraw | kRefreshElements);
     return 0;
   }
-  RangeBounds range;
-  RangeBoundsClear(&range);
   const CellAddr p = CellPointerAddress();
-  range = RangeBounds{uint8_t(CellAddrColumn(p)), uint8_t(CellAddrSheet(p)), uint16_t(CellAddrRow(p)),
+  RangeBounds range = RangeBounds{uint8_t(CellAddrColumn(p)), uint8_t(CellAddrSheet(p)), uint16_t(CellAddrRow(p)),
                       uint8_t(CellAddrColumn(p)), uint8_t(CellAddrSheet(p)), uint16_t(CellAddrRow(p))};
   if (PromptRange(0, kRangeUnprotected, Text(kTextGraphRangeAsk), &range) != 0) return kMenuAgain;
   GraphAddOnRange(uint16_t(type), source, &range, nullptr);

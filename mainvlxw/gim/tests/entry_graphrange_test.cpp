@@ -251,6 +251,14 @@ TEST(EntryGraphRange, TheGraphMenuPlacesMovesHidesZoomsAndRemovesGraphsInRanges)
   EXPECT_FALSE(GraphWindowTaken());
   if (!ZoomWatch::picture.empty()) Drop(ZoomWatch::picture);
 
+  SCOPED_TRACE("a picture file viewed over the whole window until a key");
+  Repaint(sheet);
+  const int redBefore = RedIn(area, ClientOf(area));
+  EXPECT_EQ(MenuWith({"V", "P", pic.c_str(), "\\n", " "}), 0);
+  EXPECT_FALSE(GraphWindowTaken()) << "the window is given back";
+  Repaint(sheet);
+  EXPECT_EQ(RedIn(area, ClientOf(area)), redBefore) << "the sheet paints as before";
+
   SCOPED_TRACE("go to it, then remove it");
   EXPECT_EQ(MenuWith({"G", "CROSS.PIC", "\\n"}), 0);
   EXPECT_EQ(CellPointerAddress(), MakeCellAddr(1, 0, 1));
