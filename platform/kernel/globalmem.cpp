@@ -46,6 +46,9 @@ struct Block {
   // Pages from base a freed block of the reservation left in memory: those
   // past `committed` still hold its bytes.
   size_t kept = 0;
+  // Pages from base that are in memory or were filled in: a growth into
+  // opened pages past them fills in the next ones.
+  size_t filledTo = 0;
   uint16_t locks = 0;
   bool inUse = false;
   bool moveable = false;
@@ -124,8 +127,8 @@ void unguard(Block&, size_t, size_t) {}
 // of pages a freed block left in memory is the dear part of a growth, and
 // a file read fills hundreds of segments). Pages a freed block left in
 // what is opened are cleared at once; of the others, those up to twice what
-// the block covers are filled in at once rather than a fault at a time, and
-// those beyond are never touched and take no memory. Opened pages past a
+// the block covers are filled in as it grows rather than a fault at a time,
+// and those beyond are never touched and take no memory. Opened pages past a
 // block's last page are the one place there that does not fault; the
 // sanitized build still reports a touch there.
 bool commit(Block& b, DWORD bytes, bool growing = false) {
@@ -148,12 +151,21 @@ bool commit(Block& b, DWORD bytes, bool growing = false) {
       std::memset(b.base + open, 0, kept - open);
     }
     const size_t fresh = kept > open ? kept : open;
+    if (b.filledTo < fresh) b.filledTo = fresh;
     if (growing && filled > fresh) {
       // A kernel without the call leaves the pages to fault in one by one.
       const size_t fill = filled - fresh < kSegment ? filled - fresh : kSegment;
       madvise(b.base + fresh, fill, MADV_POPULATE_WRITE);
+      b.filledTo = fresh + fill;
     }
     b.committed = ahead;
+  } else if (growing && want > b.filledTo) {
+    // Opened pages not filled in yet: the next of them, as a growth that
+    // opened them would have.
+    size_t to = want * 2 < b.committed ? want * 2 : b.committed;
+    if (to - b.filledTo > kSegment) to = b.filledTo + kSegment;
+    madvise(b.base + b.filledTo, to - b.filledTo, MADV_POPULATE_WRITE);
+    b.filledTo = to;
   } else if (want < open && !growing) {
     const size_t end = b.kept > open ? b.kept : open;
     unguard(b, want, open);
@@ -161,6 +173,7 @@ bool commit(Block& b, DWORD bytes, bool growing = false) {
     mprotect(b.base + want, open - want, PROT_NONE);
     b.committed = want;
     if (b.kept > want) b.kept = want;
+    if (b.filledTo > want) b.filledTo = want;
   }
   if (b.committed > want) {
     unguard(b, 0, want);
