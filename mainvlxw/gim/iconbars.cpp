@@ -302,26 +302,15 @@ int BuiltInMacroRun(ZCO_TOOLINST* instance, uint16_t id) {
   return MacroHand(instance, ansi, kCtxIconMacro);
 }
 
-// A custom icon's macro file: the current icon's bitmap file with ".MAC";
-// a description after the header keyword is passed over.
+// A custom icon's macro file: the current icon's bitmap file with ".MAC",
+// read past the description its header keyword leads.
 int CustomMacroRun(ZCO_TOOLINST* instance) {
-  const char* bitmap = reinterpret_cast<const char*>(ToManager(kMgrBitmapName));
-  if (bitmap == nullptr || bitmap[0] == '\0') return 0;
-  char path[kPathBytes] = "";
-  std::snprintf(path, sizeof path, "%s", bitmap);
-  AnsiUpper(path);
-  char* dot = std::strrchr(path, '.');
-  if (dot == nullptr || std::strcmp(dot, ".BMP") != 0) return 0;
-  std::strcpy(dot, ".MAC");
-  OFSTRUCT of{};
-  const HFILE f = OpenFile(path, &of, OF_READ);
-  if (f == HFILE_ERROR) return 0;
+  char* macro = nullptr;
+  if (const int e = IconMacroFileRead(g.manager, &macro, nullptr, true, true)) return e;
+  if (macro == nullptr) return 0;
   char text[kMacroBytes + 1] = "";
-  const UINT got = _lread(f, text, kMacroBytes);
-  _lclose(f);
-  if (got == static_cast<UINT>(HFILE_ERROR)) return 0;
-  text[got] = '\0';
-  if (got > 0 && static_cast<unsigned char>(text[got - 1]) == 0xFF) text[got - 1] = '\0';
+  std::snprintf(text, sizeof text, "%s", macro);
+  delete[] macro;
   // Lines: runs of tab, CR and LF go; a run holding a LF ends a line.
   char lines[kMacroBytes + 2] = "";
   size_t n = 0;

@@ -22,6 +22,9 @@
 #include "program_keys.h"
 #include "shell_fixture.h"
 #include "view_fixture.h"
+#include "view.h"
+#include "cellwrite.h"
+#include "gim_internal.h"
 #include "wincontext.h"
 
 namespace {
@@ -152,6 +155,20 @@ TEST(EntryIconEditor, ANewIconIsPaintedDescribedAndStored) {
   }
   WNDCLASS c{};
   EXPECT_FALSE(GetClassInfo(KernelProgramInstance(), kIconControlClass, &c)) << "\"drwnctrl\" lives with the editor";
+  {
+    SCOPED_TRACE("on the frame's palette the new icon runs its macro, not its description");
+    const HWND palette = IconPaletteWindow();
+    ASSERT_NE(IconPaletteSend(kPalAddCurrent, -1), 0);
+    Keys({VK_DOWN, VK_DOWN, VK_RIGHT});
+    ASSERT_NE(CellPointerAddress(), MakeCellAddr(0, 0, 0));
+    POINT p{static_cast<int16_t>(kBorder + 11 * (kCell + 2) + kCell / 2), static_cast<int16_t>(kBorder + kCell / 2)};
+    ClientToScreen(palette, &p);
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(p, WM_LBUTTONUP);
+    Settle();
+    EXPECT_EQ(CellPointerAddress(), MakeCellAddr(0, 0, 0)) << "{HOME} ran";
+    EXPECT_EQ(CellContentClass(MakeCellAddr(1, 0, 2)), 0) << "nothing was typed into the cell";
+  }
 }
 
 }  // namespace
