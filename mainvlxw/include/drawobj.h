@@ -214,3 +214,13 @@ int FileObjectAttrSet(int16_t file, const char* name, uint16_t code, uint16_t va
 // word. 0, or non-zero when the object cannot answer.
 constexpr uint32_t kDrawPropertyFont = 400;
 int DrawPropertyGet(uint32_t property, void* out);
+
+// The drawing layer's services that the classic character screen forwards
+// (its operations 19, 21, 24 and 25), and the two display modes its events
+// 1 and 2 turn on and off.
+int DrawLayerService1();
+int DrawLayerService2();
+int DrawLayerService3();
+int DrawLayerService4();
+void DrawLayerModeOn(int mode);
+void DrawLayerModeOff(int mode);

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "bento.h"
+#include "charscreen.h"
 #include "commands.h"
 #include "dlgmgr.h"
 #include "error.h"
@@ -481,6 +482,7 @@ LRESULT ClientWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+ClassicTextArea g_classicArea;
 ClassicScreenRec g_classic;
 
 LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -489,6 +491,7 @@ LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_CREATE: {
       g_classic.dc = GetDC(h);
       g_classic.window = h;
+      g_classic.area = &g_classicArea;
       TEXTMETRIC tm{};
       if (g_classic.dc) {
         SetBkMode(g_classic.dc, OPAQUE);
@@ -504,23 +507,35 @@ LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       g_classic.cellWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
       g_classic.cellHeight = tm.tmHeight > 0 ? tm.tmHeight : 16;
+      g_classic.memDc = g_classic.dc ? CreateCompatibleDC(g_classic.dc) : 0;
+      // The character screen chooses its colours for this display now.
+      ScreenOpen();
       return 0;
     }
     case WM_SIZE: {
       delete[] g_classic.cells;
+      delete[] g_classic.attrs;
       g_classic.columns = static_cast<int16_t>(LOWORD(LPARAM32(l)) / g_classic.cellWidth);
       g_classic.lines = static_cast<int16_t>(HIWORD(LPARAM32(l)) / g_classic.cellHeight);
-      g_classic.cells = new char[static_cast<size_t>(g_classic.columns) * g_classic.lines + 1]();
+      const size_t n = static_cast<size_t>(g_classic.columns) * static_cast<size_t>(g_classic.lines);
+      g_classic.cells = new char[n + 1]();
+      // Every cell starts black on the white background.
+      g_classic.attrs = new uint8_t[n + 1]();
+      g_classicArea = ClassicTextArea{0, g_classic.columns, g_classic.lines};
       return 0;
     }
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(h, &ps);
+      g_classic.paintDc = BeginPaint(h, &ps);
       EndPaint(h, &ps);
+      g_classic.paintDc = 0;
       if (g_classic.lines > 3) RequestTask(kTaskRedisplay);
       return 0;
     }
     case WM_DESTROY:
+      ScreenClose();
+      if (g_classic.memDc) DeleteDC(g_classic.memDc);
+      g_classic.memDc = 0;
       if (g_classic.dc) {
         SelectObject(g_classic.dc, GetStockObject(SYSTEM_FIXED_FONT));
         ReleaseDC(h, g_classic.dc);
@@ -529,6 +544,9 @@ LRESULT ClassicWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       ClassicFontsDelete();
       delete[] g_classic.cells;
       g_classic.cells = nullptr;
+      delete[] g_classic.attrs;
+      g_classic.attrs = nullptr;
+      g_classicArea = ClassicTextArea{};
       return 0;
     default:
       return DefWindowProc(h, m, w, l);

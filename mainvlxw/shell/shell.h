@@ -261,15 +261,28 @@ struct ScrollBarRequest {
 // display hook changed, and its contents before the panel is drawn.
 void PanelResetRun();
 void PanelContentsRun();
+// The classic window's text area: its first line in the grid and its
+// columns and lines.
+struct ClassicTextArea {
+  int16_t firstRow;
+  int16_t columns, rows;
+};
 // The classic window's screen record (service 9): its device context and
-// window, the character cell size, the grid's columns and lines and the
-// character buffer of the grid.
+// window, the character cell size, the grid's columns and lines, the
+// character buffer of the grid; a memory context compatible with the
+// screen, the context of a paint in progress (0 outside one), the grid's
+// attribute bytes (a row of `columns` per line: background colour in bits
+// 0-3, foreground in bits 4-7) and the text area.
 struct ClassicScreenRec {
   HDC dc;
   HWND window;
   int16_t cellWidth, cellHeight;
   int16_t columns, lines;
   char* cells;
+  HDC memDc;
+  HDC paintDc;
+  uint8_t* attrs;
+  ClassicTextArea* area;
 };
 // The answer is pointer-wide: codes 9 and 10 answer native addresses.
 uintptr_t UiService(uint16_t code, uint16_t value, void* arg);

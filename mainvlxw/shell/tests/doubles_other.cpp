@@ -2,6 +2,7 @@
 // tests link without them. The program links the owners.
 #include <win/kernel.h>
 #include <win/user.h>
+#include "charscreen.h"
 #include "neighbours.h"
 #include "shell.h"
 #include "startup_internal.h"
@@ -76,3 +77,8 @@ VLX_TEST_DOUBLE void ProgramPaletteDelete() {}
 VLX_TEST_DOUBLE void PaletteSelectRealize(HDC, int, int* count) {
   if (count) *count = 0;
 }
+
+// Without the command engine's character screen the classic window keeps
+// no colours of its own.
+VLX_TEST_DOUBLE int ScreenOpen() { return 0; }
+VLX_TEST_DOUBLE int ScreenClose() { return 0; }
