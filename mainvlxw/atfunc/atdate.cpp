@@ -160,13 +160,19 @@ void TODAY(int n) {
   Push(s);
 }
 
-void NOW(int n) {
-  VsDropMany(n);
+long double AtFnNow() {
   BYTE h = 0, m = 0, s = 0, hs = 0;
   DosGetTime(&h, &m, &s, &hs);
-  int32_t day = TodaySerial();
-  if (day < 1) return VsPushErr();
-  Push(day + (h * 3600.0L + m * 60.0L + s) / 86400);
+  const int32_t day = TodaySerial();
+  if (day < 1) return -1;
+  return day + (h * 3600.0L + m * 60.0L + s) / 86400;
+}
+
+void NOW(int n) {
+  VsDropMany(n);
+  const long double now = AtFnNow();
+  if (now < 0) return VsPushErr();
+  Push(now);
 }
 
 void DAY(int n) { SerialField<0>(n); }

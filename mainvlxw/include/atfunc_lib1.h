@@ -148,6 +148,9 @@ void AtFnMortgagePmt(int n);
 // The date record and the serials' calendar: dateserial.h.
 void DATE(int n);
 void NOW(int n);
+// AtFnNow: the date and time as a serial with the day's fraction; -1 when
+// the date is outside the serials.
+long double AtFnNow();
 void TODAY(int n);
 void DAY(int n);
 void MONTH(int n);

@@ -366,6 +366,7 @@
   X(99, MacroKwGet) \
   X(100, MacroKwLook) \
   X(101, MacroKwMenuCall) \
+  X(102, MacroKwWait) \
   X(128, MacroKwForm) \
   X(132, MacroKwFormbreak) \
   X(133, MacroKwEditPaste) \
@@ -487,7 +488,6 @@
   X(94, MacroKwPanelon) \
   X(95, MacroKwPaneloff) \
   X(98, MacroKwBlank) \
-  X(102, MacroKwWait) \
   X(104, MacroKwFilesize) \
   X(105, MacroKwGetpos) \
   X(106, MacroKwSetpos) \

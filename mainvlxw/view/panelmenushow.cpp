@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "classicpanel.h"
+#include "keyboard.h"
 #include "panellines.h"
 #include "panelmenu.h"
 #include "redisplay.h"
 #include "ritext.h"
 #include "viewkeys.h"
+#include "viewstate.h"
 
 namespace {
 
@@ -169,4 +171,37 @@ void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t
   std::vector<PanelMenuItem> items(count);
   for (uint16_t i = 0; i < count; ++i) items[i] = PanelMenuItem{names[i].c_str(), nullptr, nullptr, 0};
   PanelMenuStart(items.data(), count, selection);
+}
+
+// One key of a menu that a waiting command shows while the macro reader
+// goes on asking: the keys move the highlight as PanelMenuRun's do; Enter,
+// an item's number key or its first letter choose.
+int PanelMenuChoice() {
+  constexpr uint32_t kItemKeyFirst = 6913, kItemKeyLast = 6943;
+  const int count = static_cast<int>(g_menu.items.size());
+  uint32_t (*keys)() = PanelMenuKeys();
+  const uint32_t k = keys ? keys() : NextKeyTake();
+  if (k == 0) return -1;
+  if (k == key::kEsc || count == 0) return -2;
+  switch (k) {
+    case key::kLeft: PanelMenuPrev(); return -1;
+    case ' ':
+    case key::kRight: PanelMenuNext(); return -1;
+    case key::kHome: PanelMenuFirst(); return -1;
+    case key::kEnd: PanelMenuLast(); return -1;
+    case key::kEnter: return g_menu.chosen;
+    default: break;
+  }
+  if (k >= kItemKeyFirst && k <= kItemKeyLast && static_cast<int>(k - kItemKeyFirst) < count)
+    return step(static_cast<int>(k - kItemKeyFirst));
+  if (k > 32 && k < 256) {
+    const int want = std::toupper(static_cast<int>(k));
+    for (int i = 1; i <= count; ++i) {
+      const int at = (g_menu.chosen + i) % count;
+      const std::string& name = g_menu.items[size_t(at)].name;
+      if (!name.empty() && std::toupper(static_cast<unsigned char>(name[0])) == want) return step(at);
+    }
+  }
+  ErrorBeep();
+  return -1;
 }

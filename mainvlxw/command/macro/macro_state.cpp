@@ -13,6 +13,7 @@
 #include "dlgmgr.h"
 #include "events.h"
 #include "inputrange.h"
+#include "interactcmds.h"
 #include "keyboard.h"
 #include "macro_internal.h"
 #include "menus.h"
@@ -451,8 +452,10 @@ void MacroHalt(uint16_t flags, int keepWindow) {
     g_macro.running = 0;
     return;
   }
-  // An input-range run waiting in the macro ends with it.
+  // An input-range run, a menu or a prompt waiting in the macro ends with
+  // it.
   InputRangeAbandon();
+  MacroInteractionAbandon();
   IndicatorFlagsClear(kIndicatorMacro);
   MacroFreezeClear(0x200, 0);
   if (g_macro.flagsA & 0xB0) WindowsDisplayThaw();

@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "displayer.h"
 #include "entryparse.h"
+#include "inputrange.h"
 #include "interactcmds.h"
 #include "keyboard.h"
 #include "macro.h"
@@ -50,10 +51,16 @@ constexpr int kKeyTextBytes = 64;
 
 CellAddr g_target = kNoAddress;
 
-void WaitingSet(bool on) {
+}  // namespace
+
+void MacroWaitingSet(bool on) {
   CommandStateWords* s = CommandEngineState();
   s->runFlags = static_cast<uint16_t>(on ? s->runFlags | kWaiting : s->runFlags & ~kWaiting);
 }
+
+namespace {
+
+void WaitingSet(bool on) { MacroWaitingSet(on); }
 
 // The interaction is over: the reader reads the macro again.
 void InteractionEnd() {
@@ -286,10 +293,12 @@ int MacroCellSetBlank(CellAddr cell) {
 }
 
 namespace {
+bool CellTextOf(CellAddr cell, char* text, size_t size) { return MacroCellValueText(cell, text, size); }
+}  // namespace
 
 // The cell's text in the program's set, quotes taken off; false for a
 // value that has none.
-bool CellTextOf(CellAddr cell, char* text, size_t size) {
+bool MacroCellValueText(CellAddr cell, char* text, size_t size) {
   const uint8_t t = PushCell(cell);
   text[0] = 0;
   if (t == kVsNumber) {
@@ -315,8 +324,6 @@ bool CellTextOf(CellAddr cell, char* text, size_t size) {
   VsDropOne();
   return true;
 }
-
-}  // namespace
 
 int MacroCellGetText(CellAddr cell, int size, char* buffer) {
   if (buffer == nullptr || size <= 0) return 0;
@@ -548,3 +555,4 @@ int MacroKwMenuPopupAdd() { return PopupCommand(); }
 int MacroKwMenuPopupAddAlt() { return PopupCommand(); }
 int MacroKwMenuReset() { return MacroMenuRestore(); }
 int MacroKwMenuResetAlt() { return MacroMenuRestore(); }
+

@@ -3,13 +3,15 @@
 // return, call, branch, menu from cells, number prompt, label prompt, if).
 // Each letter's range or text was collected by the key map's prompts; the
 // letters that do what a keyword does run that keyword's handler with the
-// collected values as its arguments.
+// collected values as its arguments, the menu shows the cells' menu in the
+// control panel and the prompts ask in the edit line.
 #include <cstring>
 
 #include "argref.h"
 #include "command.h"
 #include "commands.h"
 #include "inputrange.h"
+#include "interactcmds.h"
 #include "macro.h"
 #include "macrokw.h"
 #include "refrecord.h"
@@ -121,7 +123,7 @@ int MacroLetterMenu(const void* ref) {
   if (const int r = MacroRefCheck(ref)) return r;
   LetterArgs args;
   args.Cell(0, ArgRangeStart(ref));
-  return MacroArgsRun(&args.area, MacroKwMenuBranch);
+  return MacroArgsRun(&args.area, CellMenuShow);
 }
 
 int MacroLetterIf(const char* text) {
@@ -132,22 +134,32 @@ int MacroLetterIf(const char* text) {
 
 namespace {
 
-int PromptLetter(const void* ref, const char* text, int (*handler)()) {
+// The letter's prompt: its text and target are taken from the parsed
+// arguments, the edit line asks, and the completion stores the answer.
+PromptCompletion g_letterCompletion = nullptr;
+int PromptFromArgs() {
+  RangeDesc r{};
+  if (!MacroArgRange(1, &r)) return kMsgNotRangeRef;
+  return PromptStart(MacroArgPresent(0) ? MacroArgString(0) : "", r.start, g_letterCompletion);
+}
+
+int PromptLetter(const void* ref, const char* text, PromptCompletion completion) {
   LetterArgs args;
   if (const int r = args.Parse(0, kTypeText, text)) return r;
   if (const int r = MacroRefCheck(ref)) return r;
   args.Cell(1, ArgRangeStart(ref));
-  return MacroArgsRun(&args.area, handler);
+  g_letterCompletion = completion;
+  return MacroArgsRun(&args.area, PromptFromArgs);
 }
 
 }  // namespace
 
 int MacroLetterNumberPrompt(const void* ref, const char* text) {
   MacroStateFlagClear(kMacDispNumberErr);
-  return PromptLetter(ref, text, MacroKwGetNumber);
+  return PromptLetter(ref, text, PromptStoreNumber);
 }
 
-int MacroLetterLabelPrompt(const void* ref, const char* text) { return PromptLetter(ref, text, MacroKwGetLabel); }
+int MacroLetterLabelPrompt(const void* ref, const char* text) { return PromptLetter(ref, text, PromptStoreText); }
 
 // ---- The key map's routines.
 

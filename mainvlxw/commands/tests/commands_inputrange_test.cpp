@@ -3,8 +3,11 @@
 // run's key handler while the program runs its loop, and the cells, the
 // pointer and the macro's place show what the run made of them.
 #include <gtest/gtest.h>
+#include <win/dos.h>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 #include <string>
 
 #include "cell_typed.h"
@@ -14,6 +17,7 @@
 #include "inputrange.h"
 #include "interactcmds.h"
 #include "keyboard.h"
+#include "panelmenu.h"
 #include "macro.h"
 #include "macro_cells.h"
 #include "refrecord.h"
@@ -388,6 +392,163 @@ TEST_F(MacroLetters, TheRunningMessageShowsOnlyWhileAMacroRuns) {
   char text[100] = "";
   ASSERT_GT(MessageText(9475, text, sizeof text), 0);
   ASSERT_GT(MessageText(9543, text, sizeof text), 0);
+}
+
+// ---- The letters' menu from cells and their prompts.
+
+// A menu of the row from A1: names in row 1, descriptions in row 2 and
+// each item's macro in row 3, marking a cell of column F.
+void MenuCells(std::initializer_list<const char*> names) {
+  int c = 0;
+  for (const char* name : names) {
+    PutLabel(Cell(unsigned(c), 0), name);
+    PutLabel(Cell(unsigned(c), 1), (std::string("about ") + name).c_str());
+    PutLabel(Cell(unsigned(c), 2), (std::string("{LOOK F") + std::to_string(c + 1) + "}").c_str());
+    ++c;
+  }
+}
+
+TEST_F(MacroLetters, TheMenuFromCellsRunsTheChosenItemsMacroAsABranch) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> keys;
+    int item;   // -1: Escape, the macro goes on where it was
+  };
+  const Case cases[] = {
+      {"Enter takes the first", {kEnter}, 0},
+      {"Right moves on", {kRight, kEnter}, 1},
+      {"Left wraps to the last", {kLeft, kEnter}, 2},
+      {"the first letter chooses", {'t'}, 2},
+      {"an item's number key", {6914}, 1},
+      {"Escape", {kRight, kEsc}, -1},
+  };
+  MenuCells({"one", "second", "third"});
+  RangeDesc menu = Range(Cell(0, 0), Cell(0, 0));
+  for (const Case& c : cases) {
+    for (unsigned row : {0u, 1u, 2u}) {
+      MacroCellSetBlank(Cell(4, row));
+      MacroCellSetBlank(Cell(5, row));
+    }
+    Begin();
+    ASSERT_EQ(MacroLetterMenu(&menu), 0) << c.name;
+    EXPECT_EQ(MacroKeyHandlerGet(), CellMenuKeyHandler) << c.name;
+    EXPECT_STREQ(CellMenuText(0), "One") << "the first letter in capitals";
+    EXPECT_STREQ(CellMenuText(kCellMenuItemsMost + 1), "about second");
+    EXPECT_EQ(PanelMenuShownCount(), 3);
+    for (int n = 0; n < 20; ++n) MacroKeyFetch(0);
+    EXPECT_TRUE(MacroRunning()) << c.name << ": the menu waits";
+    for (uint32_t k : c.keys) KeyQueuePut(k, 1, 0);
+    Finish();
+    EXPECT_EQ(MacroKeyHandlerGet(), nullptr) << c.name;
+    EXPECT_EQ(CellMenuText(0), nullptr) << c.name << ": the texts are freed";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Marked(Cell(5, unsigned(i))), i == c.item) << c.name << " item " << i;
+    EXPECT_EQ(Marked(Cell(4, 0)), c.item < 0) << c.name;
+    EXPECT_EQ(Marked(Cell(4, 1)), c.item < 0) << c.name;
+  }
+}
+
+TEST_F(MacroLetters, AMenuOfOneCellShowsOneItemAndAnEmptyCellNone) {
+  MenuCells({"alone"});
+  RangeDesc menu = Range(Cell(0, 0), Cell(0, 0));
+  Begin();
+  ASSERT_EQ(MacroLetterMenu(&menu), 0);
+  EXPECT_EQ(PanelMenuShownCount(), 1);
+  EXPECT_EQ(CellMenuText(1), nullptr);
+  KeyQueuePut(kEsc, 1, 0);
+  Finish();
+  EXPECT_TRUE(Marked(Cell(4, 0))) << "Escape: the macro goes on where it was";
+  EXPECT_FALSE(Marked(Cell(5, 0)));
+  // A number names an item in general format; an empty first cell makes no
+  // menu.
+  CellPutNumber(Cell(0, 0), 12.5L);
+  Begin();
+  ASSERT_EQ(MacroLetterMenu(&menu), 0);
+  EXPECT_STREQ(CellMenuText(0), "12.5");
+  KeyQueuePut(kEsc, 1, 0);
+  Finish();
+  RangeDesc empty = Range(Cell(9, 9), Cell(9, 9));
+  Begin();
+  EXPECT_EQ(MacroLetterMenu(&empty), 9354);
+  EXPECT_EQ(MacroKeyHandlerGet(), nullptr);
+}
+
+TEST_F(MacroLetters, ThePromptsStoreTheTypedAnswerAndTheMacroGoesOn) {
+  struct Case {
+    bool number;
+    const char* typed;
+    const char* want;
+  };
+  const Case cases[] = {
+      {true, "12", "12"}, {true, "2+3", "5"}, {true, "3/4/95", "34762"}, {false, "hello", "hello"},
+      {false, "12", "12"},
+  };
+  RangeDesc target = Range(Cell(0, 5), Cell(0, 5));
+  for (const Case& c : cases) {
+    CellErase(Cell(0, 5));
+    for (unsigned row : {0u, 1u}) MacroCellSetBlank(Cell(4, row));
+    Begin();
+    const int r = c.number ? MacroLetterNumberPrompt(&target, "How many?") : MacroLetterLabelPrompt(&target, "Name?");
+    ASSERT_EQ(r, 0) << c.typed;
+    EXPECT_EQ(PromptActive(), 1);
+    for (const char* p = c.typed; *p; ++p) KeyQueuePut(static_cast<unsigned char>(*p), 1, 0);
+    for (int n = 0; n < 40; ++n) MacroKeyFetch(0);
+    EXPECT_TRUE(MacroRunning()) << c.typed << ": waits for Enter";
+    KeyQueuePut(kEnter, 1, 0);
+    Finish();
+    EXPECT_EQ(PromptActive(), 0) << c.typed;
+    EXPECT_EQ(CellTyped(Cell(0, 5)), c.want) << c.typed;
+    EXPECT_EQ(CellContentClass(Cell(0, 5)), c.number ? 2 : 1) << c.typed;
+    EXPECT_TRUE(Marked(Cell(4, 0))) << c.typed;
+  }
+}
+
+TEST_F(MacroLetters, ANumberPromptAsksAgainForTextThatIsNoNumber) {
+  RangeDesc target = Range(Cell(0, 5), Cell(0, 5));
+  CellErase(Cell(0, 5));
+  MacroCellSetBlank(Cell(4, 0));
+  Begin();
+  ASSERT_EQ(MacroLetterNumberPrompt(&target, "How many?"), 0);
+  for (uint32_t k : {uint32_t('a'), uint32_t('b'), kEnter, kEsc}) KeyQueuePut(k, 1, 0);
+  for (int n = 0; n < 60; ++n) MacroKeyFetch(0);
+  EXPECT_EQ(PromptActive(), 1) << "neither Enter on a non-number nor Escape ends it";
+  EXPECT_EQ(g_macroErrors.lastMessage, 9324);
+  EXPECT_EQ(CellContentClass(Cell(0, 5)), 0);
+  // Ctrl+Break stops the macro and the prompt with it.
+  KeyQueuePut(6160, 1, 0);
+  for (int n = 0; n < 60 && MacroRunning(); ++n) MacroKeyFetch(0);
+  EXPECT_FALSE(MacroRunning());
+  EXPECT_EQ(PromptActive(), 0);
+  EXPECT_EQ(MacroKeyHandlerGet(), nullptr);
+  EXPECT_FALSE(Marked(Cell(4, 0)));
+  KeyFlush();
+}
+
+TEST_F(MacroLetters, WaitHoldsTheMacroUntilTheClockPassesTheTime) {
+  WinLayerDateTime start{};
+  start.year = 1995;
+  start.month = 3;
+  start.day = 4;
+  start.hour = 10;
+  WinLayerTestSetLocalTime(&start, 0);
+  // 10:00:05 on 4 March 1995.
+  PutLabel(kAt, "{WAIT @DATE(95;3;4)+@TIME(10;0;5)}{LOOK E1}");
+  MacroCellSetBlank(Cell(4, 0));
+  ASSERT_EQ(MacroStartAt(kAt), 0);
+  for (int n = 0; n < 40; ++n) MacroKeyFetch(0);
+  EXPECT_TRUE(MacroRunning());
+  EXPECT_EQ(MacroKeyHandlerGet(), WaitTimeHandler);
+  EXPECT_FALSE(Marked(Cell(4, 0)));
+  start.second = 4;
+  WinLayerTestSetLocalTime(&start, 0);
+  for (int n = 0; n < 40; ++n) MacroKeyFetch(0);
+  EXPECT_TRUE(MacroRunning()) << "not before the time has passed";
+  start.second = 10;
+  WinLayerTestSetLocalTime(&start, 0);
+  for (int n = 0; n < 40 && MacroRunning(); ++n) MacroKeyFetch(0);
+  EXPECT_FALSE(MacroRunning());
+  EXPECT_TRUE(Marked(Cell(4, 0)));
+  EXPECT_EQ(MacroKeyHandlerGet(), nullptr);
+  WinLayerTestRealClock();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "filesave.h"
 #include "mbcs.h"
 #include "openfile.h"
+#include "panelmenu.h"
 #include "ritext.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -100,7 +101,9 @@ int FileReservationRelease() {
 }
 
 void FileEraseKindSet() {
-  int item = PanelMenuChoice();
+  // The command tree calls this once the item is chosen: the highlighted
+  // item is the choice.
+  int item = PanelMenuChosen();
   if (item >= 0 && item <= 3) g_fileEraseKind = uint16_t(item);
 }
 

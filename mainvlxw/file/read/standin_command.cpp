@@ -1,13 +1,10 @@
-// The command engine's parts that the file services call: without the
-// control panel's menu no item is chosen, and there is no message slot to
-// clear. The engine's tables hold no retrieve command yet: it holds no name
+// The command engine's parts that the file services call: there is no
+// message slot to clear. The engine's tables hold no retrieve command yet: it holds no name
 // for one and is not prompting for it.
 #include "cmdstack.h"
 #include "command.h"
 #include "prompt.h"
 #include "standin.h"
-
-VLX_STANDIN(command) int PanelMenuChoice() { return -2; }
 
 VLX_STANDIN(command) int FilePromptPendingName(char* out, size_t size) {
   if (out != nullptr && size > 0) out[0] = 0;

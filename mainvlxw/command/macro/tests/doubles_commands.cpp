@@ -24,4 +24,5 @@ MACRO_BUILT_HANDLERS(MACRO_HANDLER_DOUBLE)
 // waits when a macro ends.
 VLX_TEST_DOUBLE int MacroFormClose() { return 0; }
 VLX_TEST_DOUBLE void InputRangeAbandon() {}
+VLX_TEST_DOUBLE void MacroInteractionAbandon() {}
 VLX_TEST_DOUBLE int RangeDescAdjust(RangeDesc*) { return 0; }

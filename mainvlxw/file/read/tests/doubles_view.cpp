@@ -1,6 +1,7 @@
 // Test doubles of services whose owners sit above this library: its own
 // tests link without them. The program links the owners.
 #include "filesave.h"
+#include "panelmenu.h"
 #include "standin.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -41,3 +42,6 @@ VLX_TEST_DOUBLE int WindowRecordRead(uint16_t, const uint8_t*, uint16_t, int) { 
 VLX_TEST_DOUBLE int WindowFlagRead(uint16_t) { return 0; }
 VLX_TEST_DOUBLE void WindowEndOfRead() {}
 VLX_TEST_DOUBLE void WindowBlockApplyCurrent(int) {}
+
+// Without the control panel's menu no item is chosen.
+VLX_TEST_DOUBLE int PanelMenuChosen() { return -1; }
