@@ -14,7 +14,6 @@ VLX_STANDIN(exchange) int MailDialogCommand(DlgCommandArgs*, uint16_t) { return 
 VLX_STANDIN(exchange) int RangeRoutingStart() { return 9590; }
 VLX_STANDIN(exchange) int MailSelectionTest() { return 0; }
 VLX_STANDIN(exchange) int MailStateTest() { return 0; }
-VLX_STANDIN(exchange) int FileIsEmbeddedDoc(int16_t) { return 0; }
 // Without picture links none can be made over a range.
 VLX_STANDIN(exchange) int PictureLinkCreate(const char*, const char*, const char*, const char*, const RangeDesc*, int,
                                             int) {

@@ -1307,3 +1307,15 @@ void DdeServerInstall() {
   HostServiceRegister(hs::kLinkStateBit32Set, HostService<&LinkStateBit32Set>);
   HostServiceRegister(hs::kHostBeep, HostService<&HostBeep>);
 }
+
+int DdeItemParse(int16_t file, const char* text, RangeDesc* out, NameItemData** name) {
+  if (text == nullptr || out == nullptr) return kXmsgUnknownFormat;
+  DdeServerConv conv{};
+  conv.file = file;
+  ParsedItem parsed;
+  if (int e = itemParse(&conv, text, 0, &parsed)) return e;
+  if (parsed.kind != kItemRange) return kXmsgUnknownFormat;
+  *out = parsed.range;
+  if (name != nullptr) *name = parsed.name;
+  return 0;
+}

@@ -1,5 +1,5 @@
 // The services of the copy and paste lists that are not built yet: the
-// drawing recorder's pictures and the OLE server's documents.
+// drawing recorder's pictures.
 #include "exchange.h"
 #include "msgnum.h"
 #include "links.h"
@@ -9,12 +9,6 @@ VLX_STANDIN(exchange) int ExchangePictureRecord(uint16_t, const RangeDesc*, uint
   *length = 0;  // nothing is drawn over the sheet: the picture is empty
   return 0;
 }
-VLX_STANDIN(exchange) int OleServerReleaseFile(int) { return 0; }
-// Without the OLE server no native document data is made.
-VLX_STANDIN(exchange) uint16_t OLECORERENDEROBJ(uint16_t* out, const void*, uint16_t, int16_t, void*) {
-  if (out) *out = 0;
-  return msg::kOutOfMemory;
-}
 
 // The link formula is not built: no formula is written (so none is found in
 // a destination), and no OLE server object is touched.
@@ -22,7 +16,8 @@ VLX_STANDIN(exchange) int LinkFormulaWrite(LinkRec*, const RangeDesc*) { return 
 VLX_STANDIN(exchange) int LinkFormulaHolds(const LinkRec*, CellAddr) { return 0; }
 VLX_STANDIN(exchange) int OleServerObjectsTouch(uint16_t, intptr_t) { return 0; }
 
-// The OLE 1 server is not built: it queues no work of its own and marks no
-// object as moved, so its deferred steps find nothing to do.
+// The OLE 1 server's objects do not follow the change broadcast yet: it
+// queues no work of its own and marks no object as moved, so its deferred
+// steps find nothing to do.
 VLX_STANDIN(exchange) int OleServerDeferredRun(ExchangeJob*) { return 0; }
 VLX_STANDIN(exchange) int OleServerMovedObjectsRefresh() { return 0; }

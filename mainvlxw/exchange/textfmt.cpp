@@ -33,10 +33,11 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr uint32_t kFormatMask = 0x7F;
 constexpr unsigned kColumnsMax = 256;
 
-// The cell's text as shown, in the Windows character set; nothing for a
-// blank cell or one of the hidden format.
-void cellText(CellAddr a, std::string* out) {
+}  // namespace
+
+void CellText(CellAddr a, std::string* out, int* contentClass, int toWindowsCharset) {
   const int cls = CellContentClass(a);
+  if (contentClass) *contentClass = cls;
   if (cls == 0) return;
   if ((CellAttrWordResolved(a) & kFormatMask) == kNumFmtHidden) return;
   char text[kFormatBufferMax] = "";
@@ -45,12 +46,14 @@ void cellText(CellAddr a, std::string* out) {
   } else {
     CellShownText(a, text, kFormatBufferMax - 2);
   }
+  if (!toWindowsCharset) {
+    *out += text;
+    return;
+  }
   char ansi[kFormatBufferMax] = "";
   TextMbcsToAnsi(text, ansi, sizeof ansi);
   *out += ansi;
 }
-
-}  // namespace
 
 int ClipTextRender(void* context, uint16_t) {
   auto* c = static_cast<RenderContext*>(context);
@@ -74,7 +77,7 @@ int ClipTextRender(void* context, uint16_t) {
           if (widths[col - c0] == 0) continue;  // a hidden column
           text += kFieldSeparator;
         }
-        cellText(MakeCellAddr(col, s, row), &text);
+        CellText(MakeCellAddr(col, s, row), &text, nullptr, 1);
       }
       text += kLineEnd;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "exchange.h"
+#include "filehandle.h"
 #include "xchg_internal.h"
 
 uint16_t g_exchangeImageAllocMode = 0;
@@ -79,6 +80,15 @@ void* ExchangeBlockBegin(uint16_t code, uint32_t size) {
 }
 
 void* ExchangeBlockGrow(uint16_t code, uint32_t size) {
+  if (code == kImageOleNative) {
+    MemImage& m = FileMemImage;
+    if (!m.block) return nullptr;
+    GlobalUnlock(m.block);
+    HGLOBAL grown = GlobalReAlloc(m.block, size + kMemImageHeader, GMEM_MOVEABLE);
+    if (grown) m.block = grown;
+    m.base = static_cast<uint8_t*>(GlobalLock(m.block)) + kMemImageHeader;
+    return grown ? m.base : nullptr;
+  }
   if (g_w.openCode == 0 || code != g_w.openCode || !fits(g_w.committed, size)) return nullptr;
   if (!reserve(g_w.committed + kSubBlockHeader + size)) return nullptr;
   uint8_t* head = g_w.base + g_w.committed;

@@ -81,6 +81,10 @@ int ServerItemRefresh(DdeAdviseItem* item, int16_t file, uint16_t format, int ol
 // format, data) in DDE-shared memory, as requests and hot links are
 // served; 0 when nothing could be made.
 HGLOBAL ServerItemData(const RangeDesc* range, uint16_t format, uint16_t flagWord, bool graph);
+// DdeItemParse: an item name (Windows set) as a range of the file, as the
+// server reads a request's item; the range name it gives into *name (null
+// when none). 0 or a message.
+int DdeItemParse(int16_t file, const char* text, RangeDesc* out, NameItemData** name);
 // The pending execute (server window 0: none).
 struct DdePendingExecute {
   uint16_t command;

@@ -153,8 +153,11 @@ uint16_t ExchangeWriterHandle();
 
 // The output into a sub-block is the file layer's memory image
 // (FileMemImage, filehandle.h) with the sub-block's data-kind code here,
-// which the writer hands back to ExchangeBlockGrow.
+// which the writer hands back to ExchangeBlockGrow. While the OLE server
+// writes its native data the code is kImageOleNative: the image's own
+// block (after its 43-byte header) grows instead of a sub-block.
 extern uint16_t g_exchangeImageAllocMode;
+constexpr uint16_t kImageOleNative = 1;
 
 // ---------------------------------------------------------------- state and jobs
 
@@ -338,6 +341,11 @@ int ClearFlagsCheck(uint16_t clearFlags, const RangeDesc* range);
 void CopyRangeTrim(const RangeDesc* range, RangeDesc* out, int mode, int force);
 uint16_t EditCommandsAvailable(const RangeDesc* range = nullptr);
 int ClipPutText(const char* text, uint32_t length);
+// CellText: the cell's text as it is shown, appended to out (in the Windows
+// character set when asked); nothing for a blank cell or one of the hidden
+// format. Its content class (0 empty, 1 label, 2 number, 3 formula, 4 ERR,
+// 5 NA) into *contentClass when given.
+void CellText(CellAddr cell, std::string* out, int* contentClass, int toWindowsCharset);
 int ClipGetText(char* buffer, uint32_t size);
 
 // What the menus read of the OLE server and the clipboard: whether a file
@@ -538,7 +546,8 @@ int ExchangePictureRecord(uint16_t code, const RangeDesc* range, uint32_t* lengt
 // The link layer: whether the range holds the first cell of a link's
 // destination.
 int LinkDestFirstCellIn(const RangeDesc* range);
-// The OLE server: whether a file is an embedded document.
+// OleServerReleaseFile: the OLE server's documents of a closing file (-1:
+// of every file) are revoked with their objects; at exit the server goes.
 int OleServerReleaseFile(int file);
 // OLECORERENDEROBJ: the OLE server's rendering of a range of a file (-1 the
 // current one) in a format, "Native" among them, into a new global block

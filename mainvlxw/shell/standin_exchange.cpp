@@ -1,5 +1,5 @@
-// Data exchange's parts the shell calls at start and end: without them no
-// server is registered and no object is in use.
+// Data exchange's parts the shell calls at the end: without them no mail
+// layer is ended and the exchange state byte is the shell's own.
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -8,16 +8,6 @@
 #include "shell.h"
 #include "standin.h"
 #include "startup_internal.h"
-
-VLX_STANDIN(exchange) int OleServerRegister(uint16_t) { return 0; }
-
-VLX_STANDIN(exchange) int OleServerClosed() { return 1; }
-
-VLX_STANDIN(exchange) int OleObjectsInUse() { return 0; }
-
-VLX_STANDIN(exchange) int OleServerClose(int) { return 0; }
-
-VLX_STANDIN(exchange) void OleServerCloseDocument(int) {}
 
 VLX_STANDIN(exchange) void MailLayerEnd() {}
 

@@ -365,7 +365,8 @@ int StepPostInstall() {
 }
 
 int StepOleServer() {
-  if (OleServerRegister(g_startup.switches.embedFlag) != 0) {
+  // The program runs on without serving other programs.
+  if (OleServerRegister(g_startup.switches.embedFlag) == 0) {
     char title[129];
     MessageText(kProgramTitle, title, sizeof title);
     StartupNotice(kOleServer, title);

@@ -19,3 +19,11 @@ VLX_TEST_DOUBLE uint16_t LinkFindByName(const char*, int16_t, LinkConv** conv, L
   return 0;
 }
 VLX_TEST_DOUBLE int ClipFormatIsPicture(const char*, uint16_t) { return 0; }
+
+// Without the OLE server no file is one of its documents.
+VLX_TEST_DOUBLE int OleServerDocumentIs(int) { return 0; }
+VLX_TEST_DOUBLE int OleEmbeddedDocumentIs(int) { return 0; }
+VLX_TEST_DOUBLE int OleEmbeddedName(int, int, char* out, int size) {
+  if (out != nullptr && size > 0) out[0] = 0;
+  return 0;
+}

@@ -20,3 +20,13 @@ VLX_TEST_DOUBLE int DroppedFilesOpen(uint16_t drop) {
 VLX_TEST_DOUBLE void DdeServerInitiate(uint16_t, uint16_t, uint16_t) {}
 // Without the exchange layer no help is shown.
 VLX_TEST_DOUBLE int HelpRequestService(const HelpRequest*) { return 0; }
+
+// Without the OLE server the start-up goes on as if it had registered (no
+// notice), no object is in use and there is nothing to close.
+#include "neighbours.h"
+#include "startup_internal.h"
+VLX_TEST_DOUBLE int OleServerRegister(uint16_t) { return 1; }
+VLX_TEST_DOUBLE int OleServerClosed() { return 1; }
+VLX_TEST_DOUBLE int OleObjectsInUse() { return 0; }
+VLX_TEST_DOUBLE int OleServerClose(int) { return 0; }
+VLX_TEST_DOUBLE void OleServerCloseDocument(int) {}

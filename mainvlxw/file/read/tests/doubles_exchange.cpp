@@ -10,3 +10,6 @@ VLX_TEST_DOUBLE void ExchangeReleaseFile(int) {}
 VLX_TEST_DOUBLE int LinkRecordRead(const uint8_t*, uint16_t) { return 0; }
 VLX_TEST_DOUBLE void LinksAfterLoad(int16_t) {}
 VLX_TEST_DOUBLE void LinksAfterFileOperation() {}
+
+// Without the OLE server no file becomes one of its documents.
+VLX_TEST_DOUBLE void OleDocRegister(int16_t) {}
