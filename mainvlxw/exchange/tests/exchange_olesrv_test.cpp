@@ -2,21 +2,26 @@
 // library creates, edits and closes embedded worksheets; the server's
 // objects render their ranges into every format they list.
 #include <win/dialogs.h>
+#include <win/dos.h>
 #include <win/kernel.h>
 #include <win/ole.h>
 #include <win/user.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cellwrite.h"
 #include "command.h"
+#include "commands.h"
 #include "exchange_fixture.h"
+#include "filedlg.h"
 #include "filehandle.h"
 #include "olesrv.h"
 #include "openfile.h"
+#include "pathobj.h"
 #include "pointermove.h"
 #include "sheetedit.h"
 #include "shell.h"
@@ -278,6 +283,41 @@ TEST_F(OleServer, DocumentsOfOneClientDocumentAreNumbered) {
   GlobalGetAtomName(second->clientDocAtom, name, sizeof name);
   EXPECT_STREQ(name, "Letter");
   OleDocRelease(second);
+}
+
+TEST_F(OleServer, AClientLinksToARangeOfAFileTheServerOpens) {
+  char root[4096];
+  ASSERT_EQ(DosDriveRootHost(3, root, sizeof root), 0);
+  PutLabel(Cell(0, 0), "linked");
+  ASSERT_EQ(FileSaveAsCommand("C:\\LINKSRC.VW4", kTypeWorksheet, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
+  {
+    std::ifstream in(std::string(root) + "/LINKSRC.VW4", std::ios::binary);
+    std::ofstream out(std::string(root) + "/LINKED.VW4", std::ios::binary);
+    out << in.rdbuf();
+    ASSERT_TRUE(out.good());
+  }
+  LHCLIENTDOC book = 0;
+  ASSERT_EQ(OleRegisterClientDoc("Client", "Book", 0, &book), OLE_OK);
+  OLECLIENT c{&g_clientTable};
+  LPOLEOBJECT o = nullptr;
+  ASSERT_EQ(OleCreateLinkFromFile("StdFileEditing", &c, "VLXWorksheet", "C:\\LINKED.VW4", "A1..A2", book, "Link1", &o,
+                                  olerender_format, CF_TEXT),
+            OLE_WAIT_FOR_RELEASE);
+  ASSERT_EQ(Wait(o), OLE_OK);
+  PathObj path{};
+  int16_t file = -1;
+  ASSERT_EQ(PathFromText(&path, "C:\\LINKED.VW4"), 0);
+  ASSERT_EQ(FileFindByPath(&path, &file), 1) << "Open opens the file";
+  OleServerDoc* d = OleDocFind(file);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(int(d->kind), int(kOleDocNamed));
+  EXPECT_EQ(FileIsEmbeddedDoc(file), 0);
+  HANDLE text = 0;
+  ASSERT_EQ(OleGetData(o, CF_TEXT, &text), OLE_OK);
+  EXPECT_EQ(Bytes(text).substr(0, 6), "linked");
+  ASSERT_EQ(OleRelease(o), OLE_WAIT_FOR_RELEASE);
+  for (int i = 0; i < 1000 && OleQueryReleaseStatus(o) != OLE_ERROR_OBJECT; ++i) Pump();
+  EXPECT_EQ(OleRevokeClientDoc(book), OLE_OK);
 }
 
 }  // namespace

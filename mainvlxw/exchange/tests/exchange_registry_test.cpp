@@ -319,6 +319,10 @@ TEST_F(Registry, ObjectClassesOfferedFromTheRegistrationDatabase) {
   char own[64];
   MessageText(9999, own, sizeof own);
   ASSERT_NE(own[0], '\0');
+  // The program's own class and extensions, written at start-up, go: the
+  // indexes below count the keys of this table alone.
+  for (char key[128]; RegEnumKey(HKEY_CLASSES_ROOT, 0, key, sizeof key) == ERROR_SUCCESS;)
+    ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, key), ERROR_SUCCESS) << key;
   struct Key {
     const char* name;
     const char* value;
