@@ -20,6 +20,8 @@
 #include "fileopen.h"
 #include "filesave.h"
 #include "launch.h"
+#include "links.h"
+#include "linksvc.h"
 #include "mbcs.h"
 #include "olesrv.h"
 #include "openfile.h"
@@ -150,6 +152,13 @@ int nativeWrite(const RangeDesc* range, int16_t file, const OleServerObject* o, 
   const FileMadeCurrent current(file);
   HGLOBAL block = GlobalAlloc(kShareFlags | GMEM_ZEROINIT, kImageStep + kMemImageHeader);
   if (!block) return kXmsgNoMemory;
+  // Rendering is no save: the file stays as changed as it was, and its
+  // document information as it was.
+  const uint16_t changedBefore = FileIsChanged(file);
+  const uint16_t savedBefore = FileLookup(file) ? FileLookup(file)->saved : 0;
+  DocInfoBlock* info = DocInfoRecord(file);
+  const DocInfoTime revisedBefore = info ? info->revised : DocInfoTime{};
+  const uint16_t revisionsBefore = info ? info->revisions : 0;
   int r = 0;
   {
     const FileOutputKept kept;
@@ -174,6 +183,14 @@ int nativeWrite(const RangeDesc* range, int16_t file, const OleServerObject* o, 
     MemImageEnd();
     g_fileSaveModeBits = modeBefore;
     g_fileSaveKeptPath = keptBefore;
+    if (OpenFileRec* rec = FileLookup(file)) {
+      if (changedBefore) rec->changed = changedBefore;
+      rec->saved = savedBefore;
+    }
+    if (info) {
+      info->revised = revisedBefore;
+      info->revisions = revisionsBefore;
+    }
     if (r == 0) {
       auto* h = static_cast<OleNativeHeader*>(GlobalLock(block));
       if (!h) {
@@ -707,6 +724,65 @@ OLESTATUS OLESRVOBJGETDATA(LPOLEOBJECT p, OLECLIPFORMAT format, HANDLE* out) {
   }
   o->renderedFormat = uint16_t(format);
   return OLE_OK;
+}
+
+namespace {
+
+bool overlaps(const RangeBounds* b, const RangeDesc& r) {
+  if (!b || b->startRow == 0xFFFF) return false;
+  return b->startSheet <= CellAddrSheet(r.end) && CellAddrSheet(r.start) <= b->endSheet &&
+         b->startRow <= CellAddrRow(r.end) && CellAddrRow(r.start) <= b->endRow &&
+         b->startColumn <= CellAddrColumn(r.end) && CellAddrColumn(r.start) <= b->endColumn;
+}
+
+constexpr uint16_t kJobOleDeferred = 10;
+
+}  // namespace
+
+// Objects whose cells changed are marked; their clients are told by the
+// exchange job, outside the change (telling renders the object again).
+int OleServerObjectsTouch(uint16_t kind, intptr_t argument) {
+  if (kind != kLinkChangeCells && kind != kLinkChangeAll) return 0;
+  bool any = false;
+  for (OleServerDoc* d = OleServerDocs(); d; d = d->next) {
+    if (d->released) continue;
+    for (OleServerObject* o = d->objects; o; o = o->next) {
+      // An object of the whole selection follows no range.
+      if (!o->client || (!o->range && !o->inlineRange)) continue;
+      RangeDesc r;
+      const bool quietText = o->renderedFormat == kCfText && !(o->flags & kOleObjFormatChanged);
+      const bool hit = kind == kLinkChangeAll ||
+                       (!quietText && !(o->flags & kOleObjChart) && OleObjRange(o, &r) &&
+                        overlaps(reinterpret_cast<const RangeBounds*>(argument), r));
+      if (!hit) continue;
+      o->flags = uint8_t(o->flags | kOleObjUpdatePending);
+      any = true;
+    }
+  }
+  if (any) {
+    if (ExchangeJob* job = ExchangeJobNew()) {
+      job->kind = kJobOleDeferred;
+      ExchangeJobQueue(job);
+    }
+  }
+  return 0;
+}
+
+int OleServerDeferredRun(ExchangeJob*) {
+  std::vector<OleServerObject*> due;
+  for (OleServerDoc* d = OleServerDocs(); d; d = d->next)
+    for (OleServerObject* o = d->objects; o; o = o->next)
+      if (o->flags & kOleObjUpdatePending) due.push_back(o);
+  for (OleServerObject* o : due) {
+    // A client told earlier may have let go of another one meanwhile.
+    bool still = false;
+    for (OleServerDoc* d = OleServerDocs(); d && !still; d = d->next)
+      for (OleServerObject* x = d->objects; x && !still; x = x->next) still = x == o;
+    if (!still) continue;
+    o->flags = uint8_t(o->flags & ~kOleObjUpdatePending);
+    OleObjChanged(o);
+  }
+  return 0;
 }
 
 void OleObjChanged(OleServerObject* o) {

@@ -11,13 +11,10 @@ VLX_STANDIN(exchange) int ExchangePictureRecord(uint16_t, const RangeDesc*, uint
 }
 
 // The link formula is not built: no formula is written (so none is found in
-// a destination), and no OLE server object is touched.
+// a destination).
 VLX_STANDIN(exchange) int LinkFormulaWrite(LinkRec*, const RangeDesc*) { return 0; }
 VLX_STANDIN(exchange) int LinkFormulaHolds(const LinkRec*, CellAddr) { return 0; }
-VLX_STANDIN(exchange) int OleServerObjectsTouch(uint16_t, intptr_t) { return 0; }
 
-// The OLE 1 server's objects do not follow the change broadcast yet: it
-// queues no work of its own and marks no object as moved, so its deferred
-// steps find nothing to do.
-VLX_STANDIN(exchange) int OleServerDeferredRun(ExchangeJob*) { return 0; }
+// The OLE 1 server's objects keep their ranges inline or by name and are
+// never marked as moved: the renaming step finds nothing to do.
 VLX_STANDIN(exchange) int OleServerMovedObjectsRefresh() { return 0; }

@@ -19,6 +19,7 @@
 #include "exchange_fixture.h"
 #include "filedlg.h"
 #include "filehandle.h"
+#include "linksvc.h"
 #include "olesrv.h"
 #include "openfile.h"
 #include "pathobj.h"
@@ -234,6 +235,21 @@ TEST_F(OleServer, AFileOfSeveralSheetsLeavesOutTheOlderWorksheetFormat) {
   EXPECT_EQ(formats.size() + 1, size_t(OLECOREFORMATS(0)));
 }
 
+TEST_F(OleServer, RenderingTheNativeDataLeavesTheFileAsChangedAsItWas) {
+  PutLabel(Cell(0, 0), "edited");
+  ASSERT_NE(FileIsChanged(CurrentFile()), 0);
+  const DocInfoBlock* info = DocInfoRecord(CurrentFile());
+  ASSERT_NE(info, nullptr);
+  const uint16_t revisions = info->revisions;
+  LPOLEOBJECT o = Object("A1");
+  ASSERT_NE(o, nullptr);
+  HANDLE h = 0;
+  ASSERT_EQ(o->lpvtbl->GetData(o, NativeFormat(), &h), OLE_OK);
+  GlobalFree(h);
+  EXPECT_NE(FileIsChanged(CurrentFile()), 0) << "the user's edit still asks to be saved";
+  EXPECT_EQ(int(info->revisions), int(revisions));
+}
+
 TEST_F(OleServer, ASingleCellStandsForTheBlockOfDataStartingAtIt) {
   for (unsigned r = 0; r < 40; ++r)
     for (unsigned c = 0; c < 20; ++c) ASSERT_EQ(CellPutNumber(Cell(c, r), r * 100 + c), 0);
@@ -315,6 +331,16 @@ TEST_F(OleServer, AClientLinksToARangeOfAFileTheServerOpens) {
   HANDLE text = 0;
   ASSERT_EQ(OleGetData(o, CF_TEXT, &text), OLE_OK);
   EXPECT_EQ(Bytes(text).substr(0, 6), "linked");
+  // A change the broadcast reports reaches the client, outside the change.
+  PutLabel(MakeCellAddr(0, unsigned(FileFirstSheet(file)), 0), "changed");
+  g_notices.clear();
+  LinksRangeChanged(kLinkChangeAll, 0);
+  EXPECT_TRUE(g_notices.empty());
+  RunJobs();
+  for (int i = 0; i < 5; ++i) Pump();
+  EXPECT_NE(std::find(g_notices.begin(), g_notices.end(), OLE_CHANGED), g_notices.end());
+  ASSERT_EQ(OleGetData(o, CF_TEXT, &text), OLE_OK);
+  EXPECT_EQ(Bytes(text).substr(0, 7), "changed");
   ASSERT_EQ(OleRelease(o), OLE_WAIT_FOR_RELEASE);
   for (int i = 0; i < 1000 && OleQueryReleaseStatus(o) != OLE_ERROR_OBJECT; ++i) Pump();
   EXPECT_EQ(OleRevokeClientDoc(book), OLE_OK);
