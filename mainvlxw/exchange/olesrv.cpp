@@ -321,6 +321,8 @@ OLESTATUS objectItemSet(OleServerObject* o, const char* item) {
     o->chartId = uint16_t(graph);
     o->chartKind = kind;
   } else if (DdeItemParse(file, item, &r, &name) == 0) {
+    o->first = r.start;
+    o->last = r.end;
     if (name) {
       o->range = name;
     } else {
@@ -737,11 +739,44 @@ bool overlaps(const RangeBounds* b, const RangeDesc& r) {
 
 constexpr uint16_t kJobOleDeferred = 10;
 
+bool objectLive(const OleServerObject* o) {
+  for (OleServerDoc* d = OleServerDocs(); d; d = d->next)
+    for (OleServerObject* x = d->objects; x; x = x->next)
+      if (x == o) return true;
+  return false;
+}
+
+// Objects of named ranges: one whose name went is revoked, one whose range
+// no longer stands where it was registered is marked for the renaming job.
+int objectsMoved(const void* gone) {
+  int moved = 0;
+  std::vector<LPOLECLIENT> revoked;
+  for (OleServerDoc* d = OleServerDocs(); d; d = d->next) {
+    if (d->released) continue;
+    for (OleServerObject* o = d->objects; o; o = o->next) {
+      if (!o->range) continue;
+      if (gone && gone == o->range) {
+        if (o->client) revoked.push_back(o->client);
+        continue;
+      }
+      RangeDesc now;
+      if (!OleObjRange(o, &now) || now.start != o->first || now.end != o->last) {
+        o->flags = uint8_t(o->flags | kOleObjUpdatePending);
+        ++moved;
+      }
+    }
+  }
+  for (LPOLECLIENT c : revoked)
+    if (OleSvr().revokeObject) OleSvr().revokeObject(c);
+  return moved;
+}
+
 }  // namespace
 
 // Objects whose cells changed are marked; their clients are told by the
 // exchange job, outside the change (telling renders the object again).
 int OleServerObjectsTouch(uint16_t kind, intptr_t argument) {
+  if (kind == kLinkChangeMoved) return objectsMoved(reinterpret_cast<const void*>(argument));
   if (kind != kLinkChangeCells && kind != kLinkChangeAll) return 0;
   bool any = false;
   for (OleServerDoc* d = OleServerDocs(); d; d = d->next) {
@@ -755,7 +790,7 @@ int OleServerObjectsTouch(uint16_t kind, intptr_t argument) {
                        (!quietText && !(o->flags & kOleObjChart) && OleObjRange(o, &r) &&
                         overlaps(reinterpret_cast<const RangeBounds*>(argument), r));
       if (!hit) continue;
-      o->flags = uint8_t(o->flags | kOleObjUpdatePending);
+      o->flags = uint8_t(o->flags | kOleObjNoticeDue);
       any = true;
     }
   }
@@ -772,13 +807,27 @@ int OleServerDeferredRun(ExchangeJob*) {
   std::vector<OleServerObject*> due;
   for (OleServerDoc* d = OleServerDocs(); d; d = d->next)
     for (OleServerObject* o = d->objects; o; o = o->next)
+      if (o->flags & kOleObjNoticeDue) due.push_back(o);
+  for (OleServerObject* o : due) {
+    if (!objectLive(o)) continue;  // a client told earlier may have let go of another one
+    o->flags = uint8_t(o->flags & ~kOleObjNoticeDue);
+    OleObjChanged(o);
+  }
+  return 0;
+}
+
+int OleServerMovedObjectsRefresh() {
+  std::vector<OleServerObject*> due;
+  for (OleServerDoc* d = OleServerDocs(); d; d = d->next)
+    for (OleServerObject* o = d->objects; o; o = o->next)
       if (o->flags & kOleObjUpdatePending) due.push_back(o);
   for (OleServerObject* o : due) {
-    // A client told earlier may have let go of another one meanwhile.
-    bool still = false;
-    for (OleServerDoc* d = OleServerDocs(); d && !still; d = d->next)
-      for (OleServerObject* x = d->objects; x && !still; x = x->next) still = x == o;
-    if (!still) continue;
+    if (!objectLive(o)) continue;
+    RangeDesc now;
+    if (OleObjRange(o, &now)) {
+      o->first = now.start;
+      o->last = now.end;
+    }
     o->flags = uint8_t(o->flags & ~kOleObjUpdatePending);
     OleObjChanged(o);
   }

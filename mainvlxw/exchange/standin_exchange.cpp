@@ -15,6 +15,3 @@ VLX_STANDIN(exchange) int ExchangePictureRecord(uint16_t, const RangeDesc*, uint
 VLX_STANDIN(exchange) int LinkFormulaWrite(LinkRec*, const RangeDesc*) { return 0; }
 VLX_STANDIN(exchange) int LinkFormulaHolds(const LinkRec*, CellAddr) { return 0; }
 
-// The OLE 1 server's objects keep their ranges inline or by name and are
-// never marked as moved: the renaming step finds nothing to do.
-VLX_STANDIN(exchange) int OleServerMovedObjectsRefresh() { return 0; }

@@ -52,7 +52,8 @@ enum OleObjectFlags : uint8_t {
   kOleObjChart = 2,            // a named chart or graph
   kOleObjWantsFormat = 4,      // the client wants to know when the rendered format changes
   kOleObjFormatChanged = 8,
-  kOleObjUpdatePending = 0x10, // the change broadcast found its range changed
+  kOleObjUpdatePending = 0x10, // the change broadcast found its range moved
+  kOleObjNoticeDue = 0x20,     // its cells changed: the client is told by an exchange job
 };
 
 // One object handed to a client; it begins with its method table, so
@@ -62,7 +63,7 @@ struct OleServerObject {
   OleServerDoc* doc;
   uint16_t itemAtom;           // the item name (0 none)
   NameItemData* range;         // the object's range name; null for a range kept inline or the selection
-  CellAddr first, last;        // the inline range ...
+  CellAddr first, last;        // the inline range, or the named range as it was registered ...
   uint16_t inlineRange;        // ... 1 when kept inline; 0 with no range: the whole selection
   uint16_t renderedFormat;
   uint8_t flags;               // OleObjectFlags

@@ -12,6 +12,9 @@
 
 #include "exchange_fixture.h"
 #include "links.h"
+#include "nameitem.h"
+#include "olesrv.h"
+#include "openfile.h"
 #include "shell.h"
 #include "structedit.h"
 #include "undo.h"
@@ -25,7 +28,6 @@ struct ReaderCall {
   bool pasteReading;
 };
 static std::vector<ReaderCall> g_readerCalls;
-static int g_movedObjects = 0, g_movedRefreshes = 0;
 
 int FilePasteRead() {
   g_readerCalls.push_back({7, UndoState(), (g_exchangeFlags & kXsPasteRead) != 0});
@@ -33,11 +35,6 @@ int FilePasteRead() {
 }
 int FilePasteReadAlt() {
   g_readerCalls.push_back({8, UndoState(), (g_exchangeFlags & kXsPasteRead) != 0});
-  return 0;
-}
-int OleServerObjectsTouch(uint16_t, intptr_t) { return g_movedObjects; }
-int OleServerMovedObjectsRefresh() {
-  ++g_movedRefreshes;
   return 0;
 }
 
@@ -68,18 +65,24 @@ TEST_F(Jobs, PasteModesThreeAndFourRunTheFileLayersReadersWithUndoOff) {
 }
 
 TEST_F(Jobs, ObjectsMarkedAsMovedAreRegisteredAgainByAJob) {
-  g_movedRefreshes = 0;
-  g_movedObjects = 0;
-  LinksRangeChanged(kLinkChangeAll, 0);
-  EXPECT_TRUE(ExchangeJobsEmpty());
-  g_movedObjects = 1;
+  OleServerDoc* doc = OleDocFind(CurrentFile());
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(RangeNameDefine(CurrentFile(), "MOVING", Cell(0, 0), Cell(0, 1), 0, nullptr), 0);
+  OLECLIENT client{};
+  LPOLEOBJECT o = nullptr;
+  ASSERT_EQ(doc->methods->GetObject(reinterpret_cast<LPOLESERVERDOC>(doc), "MOVING", &o, &client), OLE_OK);
+  auto* object = reinterpret_cast<OleServerObject*>(o);
+  LinksRangeChanged(kLinkChangeMoved, 0);
+  EXPECT_TRUE(ExchangeJobsEmpty()) << "nothing moved";
+  ASSERT_EQ(RangeNameDefine(CurrentFile(), "MOVING", Cell(1, 0), Cell(1, 1), kNameDefineRedefine, nullptr), 0);
   LinksRangeChanged(kLinkChangeMoved, 0);
   ASSERT_FALSE(ExchangeJobsEmpty());
   EXPECT_EQ(ExchangeJobHead()->kind, 12);
-  EXPECT_EQ(g_movedRefreshes, 0);
+  EXPECT_EQ(uint32_t(object->first), uint32_t(Cell(0, 0)));
   RunJobs();
-  EXPECT_EQ(g_movedRefreshes, 1);
-  g_movedObjects = 0;
+  EXPECT_EQ(uint32_t(object->first), uint32_t(Cell(1, 0))) << "registered again where it stands now";
+  EXPECT_EQ(int(object->flags & kOleObjUpdatePending), 0);
+  o->lpvtbl->Release(o);
 }
 
 // A server window of the test: it counts the terminates it is sent. Its
