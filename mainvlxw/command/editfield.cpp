@@ -627,8 +627,11 @@ uint32_t EditFieldKeyStep(void* field, int flag) {
 }
 
 int EditFieldCycleReference(EditField* f) {
-  int start = 0, length = 0;
-  if (ItemAtCursor(f->text, f->cursor, true, &start, &length) != kItemReference) return -1;
+  int start = f->cursor, length = 0;
+  // A name is no reference; a reference the parser does not read whole
+  // (one with a file part) may still be one the cycle rewrites.
+  const int kind = ItemAtCursor(f->text, &start, &length, nullptr, nullptr, key::kF4);
+  if (kind != kItemReference && kind != kItemName) return -1;
   char out[kEditFieldMaxText + 1];
   const int n = ReferenceTextCycle(f->text + start, length, out, sizeof out);
   if (n <= 0 || !Replace(f, start, length, out, kEditFieldMaxText)) return -1;

@@ -25,6 +25,7 @@
 #include "entryparse.h"
 #include "events.h"
 #include "formula.h"
+#include "helpscan.h"
 #include "fscall.h"
 #include "keyboard.h"
 #include "openfile.h"
@@ -1599,7 +1600,16 @@ int PromptRecordKey(uint16_t k) {
 
 // ---- Help.
 
-uint16_t HelpTopicCurrent() { return HelpContextCurrent(); }
+// A shown message's topic first; outside cell entry and the edit line the
+// topic the current node announced; while an entry is typed, the topic of
+// what stands before the edit cursor.
+uint16_t HelpTopicCurrent() {
+  if (MessageSlotShown() >= 0) return HelpContextCurrent();
+  const uint16_t node = HelpContextNode();
+  if (!CmdStackIsSpecial(CmdStackLevel()) && node != kHelpContextNone) return node;
+  const EditField* f = PanelEditField();
+  return HelpContextScan(f->text, f->cursor);
+}
 
 int HelpShow() {
   char file[260] = "";

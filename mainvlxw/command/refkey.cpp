@@ -10,10 +10,11 @@ int ReferenceKeyFind(uint16_t keyCode, const char* text, uint16_t at, ReferenceK
   ReferenceKeyAnswer found{};
   if (replacement != nullptr && size > 0) replacement[0] = 0;
   if (text == nullptr) text = "";
-  int start = 0, length = 0;
-  const int kind = ItemAtCursor(text, at, keyCode == key::kF4, &start, &length);
+  int start = at, length = 0;
+  const int kind = ItemAtCursor(text, &start, &length, nullptr, nullptr, keyCode);
   if (keyCode == key::kF4) {
-    if (kind == kItemReference && replacement != nullptr) {
+    // The cycle reads the reference itself, file part included.
+    if ((kind == kItemReference || kind == kItemName) && replacement != nullptr) {
       const int n = ReferenceTextCycle(text + start, length, replacement, size);
       found = n > 0 ? ReferenceKeyAnswer{4, static_cast<uint16_t>(start), static_cast<uint16_t>(length)}
                     : ReferenceKeyAnswer{5, static_cast<uint16_t>(start), static_cast<uint16_t>(length)};
@@ -27,9 +28,8 @@ int ReferenceKeyFind(uint16_t keyCode, const char* text, uint16_t at, ReferenceK
   if (keyCode == key::kF3) {
     const auto s = static_cast<uint16_t>(start), n = static_cast<uint16_t>(length);
     if (kind == kItemFunction) found = ReferenceKeyAnswer{1, s, n};
-    else if (kind == kItemReference) found = ReferenceKeyAnswer{2, s, n};
+    else if (kind == kItemReference || kind == kItemName) found = ReferenceKeyAnswer{2, s, n};
     else if (kind == kItemKeyword) found = ReferenceKeyAnswer{3, s, n};
-    else if (EntryTextIsValue(text)) found = ReferenceKeyAnswer{2, at, 0};
   }
   if (answer != nullptr) *answer = found;
   return found.kind;

@@ -1,6 +1,5 @@
-// The item under the cursor of a typed entry (an @function name, a macro
-// keyword, a reference or a name), and the absolute forms that F4 cycles a
-// reference through.
+// The separators between the items of a typed entry, and the absolute forms
+// that F4 cycles a reference through.
 #include "reftext.h"
 
 #include <cctype>
@@ -120,77 +119,6 @@ bool CornerWrite(const char* source, const Corner& c, char* out, int size, int* 
 }
 
 }  // namespace
-
-int ItemAtCursor(const char* text, int cursor, bool backOverOperators, int* start, int* length) {
-  const int n = static_cast<int>(std::strlen(text));
-  if (cursor > n) cursor = n;
-  if (backOverOperators)
-    while (cursor > 0 && EntryItemSeparator(text[cursor - 1]) && text[cursor - 1] != ')' && text[cursor - 1] != ' ')
-      --cursor;
-  if (!EntryTextIsValue(text)) {
-    // Labels: only a macro keyword in braces is an item.
-    int i = 0, kind = kItemNone;
-    while (i < n && i <= cursor) {
-      if (text[i] == '"') {
-        const char* close = std::strchr(text + i + 1, '"');
-        i = close ? static_cast<int>(close - text) + 1 : n;
-      } else if (text[i] == '{') {
-        int e = i + 1;
-        while (e < n && text[e] != ' ' && text[e] != '}') ++e;
-        if (cursor >= i + 1 && cursor <= e) {
-          *start = i + 1;
-          *length = e - i - 1;
-          kind = kItemKeyword;
-        }
-        const char* close = std::strchr(text + e, '}');
-        i = close ? static_cast<int>(close - text) + 1 : n;
-      } else {
-        ++i;
-      }
-    }
-    return kind;
-  }
-  int i = 0;
-  while (i < n) {
-    const char c = text[i];
-    if (c == '"') {
-      const char* close = std::strchr(text + i + 1, '"');
-      i = close ? static_cast<int>(close - text) + 1 : n;
-      continue;
-    }
-    const bool filePart = c == '<' && i + 1 < n && text[i + 1] == '<';
-    if (!filePart && EntryItemSeparator(c)) {
-      ++i;
-      continue;
-    }
-    const bool function = c == '@';
-    const int itemStart = function ? i + 1 : i;
-    int e = itemStart;
-    while (e < n) {
-      if (e + 1 < n && text[e] == '<' && text[e + 1] == '<') {
-        const char* close = std::strstr(text + e + 2, ">>");
-        e = close ? static_cast<int>(close - text) + 2 : n;
-        continue;
-      }
-      if (text[e] == '.' && MbcsArgSeparator() == '.') {
-        if (e + 1 < n && text[e + 1] == '.') {
-          e += 2;
-          continue;
-        }
-        break;
-      }
-      if (EntryItemSeparator(text[e]) || text[e] == '"' || (e > itemStart && text[e] == '@')) break;
-      ++e;
-    }
-    if (cursor >= i && cursor <= e && e > itemStart) {
-      *start = itemStart;
-      *length = e - itemStart;
-      return function ? kItemFunction : kItemReference;
-    }
-    i = e > i ? e : i + 1;
-  }
-  return kItemNone;
-}
 
 int ReferenceTextCycle(const char* reference, int length, char* out, int size) {
   const char* end = reference + length;

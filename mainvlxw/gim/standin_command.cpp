@@ -6,5 +6,3 @@
 VLX_STANDIN(command) void* DialogInputField() { return nullptr; }
 VLX_STANDIN(command) int EngineCancelRequested() { return 0; }
 VLX_STANDIN(command) int EngineDialogsOutOfSight() { return 0; }
-// The formula language's keyword topics are not there: no topic.
-VLX_STANDIN(command) uint16_t KeywordHelpTopic(const char*, int, int) { return 0; }

@@ -403,9 +403,11 @@ uint16_t MacroKeywordCurrent();        // the running keyword, 0 when none
 // its value: 1 and *length the new length; 0 for an empty text; -1 when it
 // is not a value or does not compile, *length then the offset of the fault.
 int FormulaTextEvalToText(char* text, int limit, int* length);
-// KeywordHelpTopic: the help topic of the formula-language keyword that
-// begins `text` (`count` bytes; kind 6 @functions, 2 macro keywords, 4 a
-// value, 0 any); 0 when none is found.
+// KeywordHelpTopic: the help topic the help-context scanner gives for the
+// first `count` bytes of `text` with the cursor at their end, `kind` taking
+// the place of the mode indicator code (6 EDIT, 2 LABEL, 4 VALUE): an
+// @function's topic after "@", a macro keyword's after "{" (7909 for no
+// keyword), else the general topic of the mode.
 uint16_t KeywordHelpTopic(const char* text, int count, int kind);
 // The engine's reference-key routine (F3, F4 in an entry): what the key
 // acts on in `text` at byte `at`. Kinds: 0 nothing, 1 an @function name,

@@ -120,5 +120,6 @@ struct RangeDesc;
 int GoToRange(const RangeDesc* range, uint8_t kind);
 
 // The node help context: what the current node announced; a shown message
-// slot's own help goes before it.
+// slot's own help goes before it; kHelpContextNone when none was announced.
+constexpr uint16_t kHelpContextNone = 0xFFFF;
 uint16_t HelpContextNode();

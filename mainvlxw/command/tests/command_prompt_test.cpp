@@ -14,6 +14,7 @@
 #include "command.h"
 #include "editfield.h"
 #include "keyboard.h"
+#include "kwtable.h"
 #include "reftext.h"
 #include "namedict.h"
 #include "nameitem.h"
@@ -477,8 +478,8 @@ TEST_F(PromptTest, MenusChooseByKeysAndComeBackWithTheirSelection) {
 }
 
 TEST_F(PromptTest, F1GoesToTheHelpOfTheWindowLayer) {
+  RunFrom("tp");
   HelpContextSet(4321);
-  RunFrom("cell");
   Keys({key::kHelp});
   char file[260];
   UINT command = 0;
@@ -486,47 +487,27 @@ TEST_F(PromptTest, F1GoesToTheHelpOfTheWindowLayer) {
   ASSERT_TRUE(CtlLastHelpRequest(file, sizeof file, &command, &data));
   EXPECT_NE(std::strstr(file, "VLXW.HLP"), nullptr);
   EXPECT_EQ(command, 1u);
-  EXPECT_EQ(data, 4321u);
+  EXPECT_EQ(data, 4321u) << "the topic the prompt announced";
+}
+
+TEST_F(PromptTest, F1WhileACellEntryIsTypedAsksTheTopicOfWhatIsTyped) {
+  RunFrom("cell");
+  HelpContextSet(4321);
+  Type("+@SUM(");
+  Keys({key::kHelp});
+  char file[260];
+  UINT command = 0;
+  DWORD data = 0;
+  ASSERT_TRUE(CtlLastHelpRequest(file, sizeof file, &command, &data));
+  EXPECT_EQ(data, HelpFunctionTopic(FunctionNameIndex("SUM") + 1)) << "the @function before the cursor";
 }
 
 }  // namespace
 
-// The item under the cursor of a typed entry and the absolute forms F4
-// cycles a reference through, and the edit line's reference keys built on
-// them.
+// The absolute forms F4 cycles a reference through, and the edit line's
+// reference keys built on them and on the help-context scanner's item.
 namespace {
 
-
-TEST(RefText, TheItemAtTheCursor) {
-  struct Case {
-    const char* text;
-    int cursor;
-    bool f4;
-    int kind;
-    const char* item;
-  } cases[] = {
-      {"+B2", 3, false, kItemReference, "B2"},
-      {"+B2+", 4, false, kItemNone, ""},
-      {"+B2+", 4, true, kItemReference, "B2"},          // F4 just after an operator
-      {"+@SUM(A1..B3)", 5, false, kItemFunction, "SUM"},
-      {"+@SUM(A1..B3)", 8, false, kItemReference, "A1..B3"},  // '..' stays in the range
-      {"+\"x+y\"&C4", 4, false, kItemNone, ""},            // inside a quoted string
-      {"+\"x+y\"&C4", 9, false, kItemReference, "C4"},
-      {"+<<BUDGET.VW3>>A:B2*2", 17, false, kItemReference, "<<BUDGET.VW3>>A:B2"},
-      {"+SALES*3", 3, false, kItemReference, "SALES"},
-      {"{DOWN 3}", 3, false, kItemKeyword, "DOWN"},      // a label's keyword
-      {"abc", 2, false, kItemNone, ""},
-      {"", 0, true, kItemNone, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.cursor));
-    int start = -1, length = -1;
-    EXPECT_EQ(ItemAtCursor(c.text, c.cursor, c.f4, &start, &length), c.kind);
-    if (c.kind != kItemNone) {
-      EXPECT_EQ(std::string(c.text + start, static_cast<size_t>(length)), c.item);
-    }
-  }
-}
 
 TEST(RefText, F4CyclesTheAbsoluteFormsAndKeepsSheetsAndFiles) {
   struct Case {

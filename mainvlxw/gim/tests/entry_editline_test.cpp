@@ -18,21 +18,14 @@
 #include "command.h"
 #include "editline.h"
 #include "error.h"
+#include "helpscan.h"
 #include "keyboard.h"
+#include "kwtable.h"
 #include "panel.h"
 #include "runloop.h"
 #include "shell.h"
 #include "view_fixture.h"
 #include "wincontext.h"
-
-// The engine's service behind F1, modelled: "@SUM" has a help topic. (F3
-// and F4 ask the engine's own reference keys.)
-std::vector<int> g_helpKinds;
-
-uint16_t KeywordHelpTopic(const char* text, int count, int kind) {
-  g_helpKinds.push_back(kind);
-  return count >= 4 && std::strncmp(text, "@SUM", 4) == 0 ? 1234 : 0;
-}
 
 namespace {
 
@@ -391,20 +384,22 @@ TEST_F(Entry, F3AndF4ActOnWhatTheEngineFinds) {
   EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 0);
 }
 
+// The engine's help-context scanner answers F1 (F3 and F4 ask the engine's
+// own reference keys).
 TEST_F(Entry, F1AsksTheTopicOfTheKeywordAtTheSelection) {
-  g_helpKinds.clear();
   Text("@SUM(");
   ASSERT_GE(Begin(), 0);
   Steps();
   ASSERT_TRUE(Open());
   S()->data.anchor = 1;
   S()->data.caret = 0;
-  EXPECT_EQ(DlgSend(line, 0, kDlgHelp, 0, 0, 0), 1234) << "the topic of the keyword at the selection's start";
+  const int sum = FunctionNameIndex("SUM");
+  ASSERT_GE(sum, 0);
+  EXPECT_EQ(DlgSend(line, 0, kDlgHelp, 0, 0, 0), HelpFunctionTopic(sum + 1))
+      << "the topic of the @function at the selection's start";
   EXPECT_EQ(DlgSend(line, 0, kDlgCommandId, 0, 0, 0), 0) << "answered once";
-  ASSERT_FALSE(g_helpKinds.empty());
-  EXPECT_EQ(g_helpKinds.back(), 4) << "value mode";
   S()->data.anchor = S()->data.caret = 5;
-  EXPECT_EQ(DlgSend(line, 0, kDlgHelp, 0, 0, 0), 0);
+  EXPECT_EQ(DlgSend(line, 0, kDlgHelp, 0, 0, 0), kHelpTopicLabel) << "nothing typed after the selection";
 }
 
 TEST_F(Entry, AClickInTheContentsLineEditsTheCellWhereItWasClicked) {
