@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -356,8 +357,13 @@ class IconMacroFiles : public GimTest {
  protected:
   void SetUp() override {
     GimTest::SetUp();
-    // One folder per test: the tests of this program run side by side.
-    dir = std::string(VLX_TEST_TMP) + "/icons_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // One folder per test: the tests of this program run side by side. Its
+    // name is a DOS name of its own: long names get aliases (~1, ~2) by the
+    // folders beside them, which the other tests make at the same time.
+    char name[16];
+    std::snprintf(name, sizeof name, "/IC%06zX",
+                  std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name()) & 0xFFFFFF);
+    dir = std::string(VLX_TEST_TMP) + name;
     std::filesystem::create_directories(dir);
     char dos[160];
     ASSERT_EQ(DosPathFromHost(dir.c_str(), dos, sizeof dos), 0);
