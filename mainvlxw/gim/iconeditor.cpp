@@ -22,6 +22,15 @@
 
 namespace {
 
+// The editor's dialogs are coloured as the program's others: white fields
+// and lists on the dialog background, unless the dialog look colours them.
+BOOL DialogColour(WPARAM wParam, LPARAM lParam) {
+  if (DialogLookGet()) return 0;
+  if (HIWORD(LPARAM32(lParam)) <= CTLCOLOR_LISTBOX) return static_cast<BOOL>(GetStockObject(WHITE_BRUSH));
+  SetBkMode(static_cast<HDC>(wParam), TRANSPARENT);
+  return static_cast<BOOL>(DialogBackgroundBrushGet());
+}
+
 constexpr char kColourLibrary[] = "ROZURIRE.DLL";
 constexpr uint16_t kDialogEditor = 836, kDialogName = 837, kDialogCopy = 838;
 constexpr int kIdDescription = 25301, kIdMacro = 25302, kIdNew = 25585, kIdSaveAs = 25586, kIdPasteText = 25587,
@@ -190,11 +199,7 @@ BOOL NameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_CTLCOLOR:
-      if (DialogLookGet()) return 0;
-      if (HIWORD(LPARAM32(lParam)) <= CTLCOLOR_LISTBOX)
-        return static_cast<BOOL>(GetStockObject(WHITE_BRUSH));
-      SetBkMode(static_cast<HDC>(wParam), TRANSPARENT);
-      return static_cast<BOOL>(DialogBackgroundBrushGet());
+      return DialogColour(wParam, lParam);
     default:
       if (message == kCancelMessage && lParam == 3 && (GetKeyState(VK_CONTROL) & 0x8000)) {
         g_state->nameChosen = 0;
@@ -634,11 +639,7 @@ BOOL EditorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       g_nextViewer = 0;
       return FALSE;
     case WM_CTLCOLOR:
-      if (DialogLookGet()) return 0;
-      if (HIWORD(LPARAM32(lParam)) <= CTLCOLOR_LISTBOX)
-        return static_cast<BOOL>(GetStockObject(WHITE_BRUSH));
-      SetBkMode(static_cast<HDC>(wParam), TRANSPARENT);
-      return static_cast<BOOL>(DialogBackgroundBrushGet());
+      return DialogColour(wParam, lParam);
     default:
       if (message == kCancelMessage && lParam == 3 && (GetKeyState(VK_CONTROL) & 0x8000) && r != nullptr) {
         Close(dialog, false);

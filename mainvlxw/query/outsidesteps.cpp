@@ -80,42 +80,11 @@ uint16_t ModeOfFlags(uint16_t flags) {
   return 1;
 }
 
-// 0 found, 14 none, or the driver's code.
-int DriverEntryFind(const char* name, EntryFound* out) {
-  auto open = DmEntry<DmDriverEnumOpenFn>(g_outside.listMode ? kDmDriverEnumOpenNamed : kDmDriverEnumOpen);
-  auto next = DmEntry<DmEnumNextFn>(kDmDriverEnumNext);
-  auto close = DmEntry<DmEnumCloseFn>(kDmDriverEnumClose);
-  if (open == nullptr || next == nullptr || close == nullptr) return kDrvNoLibrary;
-  void* handle = nullptr;
-  int r = open(0, name, &handle, DmContext());
-  if (r != 0) return r;
-  r = kDrvEnd;
-  while (next(handle) == kDrvOk) {
-    const auto* e = static_cast<const DriverListEntry*>(handle);
-    if (e->name == nullptr || StrCompareNoCase(e->name, name) != 0) continue;
-    out->word0 = e->word0;
-    out->flags = e->flags;
-    out->name = e->name;
-    out->description = e->description != nullptr ? e->description : "";
-    r = 0;
-    break;
-  }
-  close(handle);
-  return r;
-}
-
-// The same among the databases of the current driver connection; *closeResult
-// gets the close's answer.
-int DatabaseEntryFind(const char* name, EntryFound* out, int* closeResult) {
-  *closeResult = 0;
-  auto open = DmEntry<DmDatabaseEnumOpenFn>(kDmDatabaseEnumOpenNamed);
-  auto next = DmEntry<DmEnumNextFn>(kDmDatabaseEnumNext);
-  auto close = DmEntry<DmEnumCloseFn>(kDmDatabaseEnumClose);
-  if (open == nullptr || next == nullptr || close == nullptr) return kDrvNoLibrary;
-  void* handle = nullptr;
-  int r = open(g_outside.driver->object, 0, name, &handle);
-  if (r != 0) return r;
-  r = kDrvEnd;
+// Walks an opened enumeration to the entry of that name: 0 found, 14 none;
+// the enumeration is closed and *closeResult gets the close's answer.
+int EnumeratedEntryFind(void* handle, DmEnumNextFn next, DmEnumCloseFn close, const char* name, EntryFound* out,
+                        int* closeResult) {
+  int r = kDrvEnd;
   while (next(handle) == kDrvOk) {
     const auto* e = static_cast<const DriverListEntry*>(handle);
     if (e->name == nullptr || StrCompareNoCase(e->name, name) != 0) continue;
@@ -128,6 +97,33 @@ int DatabaseEntryFind(const char* name, EntryFound* out, int* closeResult) {
   }
   *closeResult = close(handle);
   return r;
+}
+
+// 0 found, 14 none, or the driver's code.
+int DriverEntryFind(const char* name, EntryFound* out) {
+  auto open = DmEntry<DmDriverEnumOpenFn>(g_outside.listMode ? kDmDriverEnumOpenNamed : kDmDriverEnumOpen);
+  auto next = DmEntry<DmEnumNextFn>(kDmDriverEnumNext);
+  auto close = DmEntry<DmEnumCloseFn>(kDmDriverEnumClose);
+  if (open == nullptr || next == nullptr || close == nullptr) return kDrvNoLibrary;
+  void* handle = nullptr;
+  const int r = open(0, name, &handle, DmContext());
+  if (r != 0) return r;
+  int closed = 0;
+  return EnumeratedEntryFind(handle, next, close, name, out, &closed);
+}
+
+// The same among the databases of the current driver connection; *closeResult
+// gets the close's answer.
+int DatabaseEntryFind(const char* name, EntryFound* out, int* closeResult) {
+  *closeResult = 0;
+  auto open = DmEntry<DmDatabaseEnumOpenFn>(kDmDatabaseEnumOpenNamed);
+  auto next = DmEntry<DmEnumNextFn>(kDmDatabaseEnumNext);
+  auto close = DmEntry<DmEnumCloseFn>(kDmDatabaseEnumClose);
+  if (open == nullptr || next == nullptr || close == nullptr) return kDrvNoLibrary;
+  void* handle = nullptr;
+  const int r = open(g_outside.driver->object, 0, name, &handle);
+  if (r != 0) return r;
+  return EnumeratedEntryFind(handle, next, close, name, out, closeResult);
 }
 
 }  // namespace
