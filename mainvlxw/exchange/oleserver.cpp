@@ -234,9 +234,12 @@ void OleDocRelease(OleServerDoc* doc) {
   doc->clientDocAtom = doc->clientAtom = 0;
   objectsFree(doc);
   doc->released = 1;
-  for (OleServerDoc** p = &g_server.docs; *p; p = &(*p)->next)
-    if (*p == doc) {
-      *p = doc->next;
+  // The records are packed: their links are unlinked by value, never
+  // through a pointer to a link (it would be misaligned).
+  for (OleServerDoc *d = g_server.docs, *prev = nullptr; d; prev = d, d = d->next)
+    if (d == doc) {
+      if (prev) prev->next = doc->next;
+      else g_server.docs = doc->next;
       break;
     }
   HGLOBAL h = GlobalHandle(doc);

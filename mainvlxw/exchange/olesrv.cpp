@@ -343,10 +343,12 @@ OLESTATUS objectItemSet(OleServerObject* o, const char* item) {
 
 void objectFree(OleServerObject* o) {
   if (!o) return;
+  // Unlinked by value: the packed records' links have no aligned address.
   if (o->doc)
-    for (OleServerObject** p = &o->doc->objects; *p; p = &(*p)->next)
-      if (*p == o) {
-        *p = o->next;
+    for (OleServerObject *x = o->doc->objects, *prev = nullptr; x; prev = x, x = x->next)
+      if (x == o) {
+        if (prev) prev->next = o->next;
+        else o->doc->objects = o->next;
         break;
       }
   FieldExchangeObjectGone(o);
@@ -486,7 +488,7 @@ OLESTATUS docClose(LPOLESERVERDOC p) {
     d->flag = uint8_t(d->flag | 1);  // revoked here: the file's release leaves it alone
     std::vector<LPOLECLIENT> clients;
     for (OleServerObject* o = d->objects; o; o = o->next)
-      if (o->client) clients.push_back(o->client);
+      if (const LPOLECLIENT c = o->client) clients.push_back(c);
     for (LPOLECLIENT c : clients) OleSvr().revokeObject(c);
     const int first = FileFirstSheet(file);
     RangeDesc sheets;

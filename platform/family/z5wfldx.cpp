@@ -44,9 +44,11 @@ struct Library {
   int16_t readyAnswer = 1;
 };
 
+// A static of the module, not a heap block: the library is unloaded and
+// loaded again, and its documents go with it.
 Library& L() {
-  static auto* l = new Library();
-  return *l;
+  static Library l;
+  return l;
 }
 
 Document* DocOf(uint16_t doc) {

@@ -56,9 +56,12 @@ constexpr int kClassLabel = 1, kClassNumber = 2, kClassErr = 4, kClassNa = 5;
 
 // The menu's texts: names in 0-7, descriptions in 8-15; the mask tells
 // which are owned.
+// Packed: the handle slot's block is aligned to two bytes only.
+#pragma pack(push, 1)
 struct MenuTextSlot {
   char* texts[kMenuSlotTexts];
 };
+#pragma pack(pop)
 MenuTextSlot* g_menuSlot = nullptr;
 uint16_t g_menuOwned = 0;
 uint16_t g_menuKeyword = 0;

@@ -236,9 +236,9 @@ TEST_F(FieldExchange, ADataBlockImportsTheDocumentAndEveryFieldOfTheTable) {
   EXPECT_NEAR(Number(Cell(5, 1)), 367.25, 1e-9) << "1, 1, 1 is the first of January 1901";
   const DocInfoBlock* info = DocInfoRecord(CurrentFile());
   ASSERT_NE(info, nullptr);
-  ASSERT_NE(info->texts[1], nullptr);
+  ASSERT_NE(static_cast<const char*>(info->texts[1]), nullptr);
   EXPECT_STREQ(info->texts[1], "Quarterly");
-  ASSERT_NE(info->texts[3], nullptr);
+  ASSERT_NE(static_cast<const char*>(info->texts[3]), nullptr);
   EXPECT_STREQ(info->texts[3], "budget");
 
   // The target document gets what the source held.
@@ -388,7 +388,7 @@ TEST_F(FieldExchange, AFreshDocumentForgetsItsRevisions) {
   ASSERT_EQ(Begin(Block(2)), OLE_OK);
   EXPECT_EQ(int(info->revisions), 0);
   EXPECT_EQ(int(info->editMinutes), 0);
-  EXPECT_NE(info->created.date, 0u);
+  EXPECT_NE(uint32_t(info->created.date), 0u);
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(EntryGraphRange, TheGraphMenuPlacesMovesHidesZoomsAndRemovesGraphsInRanges)
   NamedDisplayObject* g = NamedObjectFind("CROSS.PIC");
   ASSERT_NE(g, nullptr) << "named by the file without its directory";
   ASSERT_NE(g->shownBy, nullptr);
-  EXPECT_EQ(g->graphType, kGraphPictureFile);
+  EXPECT_EQ(int(g->graphType), int(kGraphPictureFile));
   EXPECT_TRUE(Is(RangeOf("CROSS.PIC"), 0, 0, 3, 11));
   EXPECT_EQ(GraphFindAtCell(2, 5, nullptr), g);
   EXPECT_EQ(GraphFindAtCell(4, 5, nullptr), nullptr);

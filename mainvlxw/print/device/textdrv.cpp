@@ -59,11 +59,15 @@ constexpr uint8_t kBuiltinDirect[256] = {
     0x2D, 0x00, 0x3D, 0x00, 0x00, 0x00, 0x2F, 0x2C, 0x6F, 0x22, 0x2E, 0x31, 0x33, 0x32, 0x2A, 0x21,
 };
 
-// An output block: 508 bytes of data and the next block of the chain.
+// An output block: 508 bytes of data and the next block of the chain. The
+// memory manager's blocks are aligned to two bytes only: the record is
+// packed, so that its link is read and written as unaligned.
+#pragma pack(push, 1)
 struct OutputBlock {
   char data[kOutputBlockData];
   OutputBlock* next;
 };
+#pragma pack(pop)
 
 struct DriverState {
   TextPrintDriver table{};

@@ -130,12 +130,12 @@ TEST_F(HelpScan, AReferenceComesBackParsed) {
   RangeDesc range{};
   ASSERT_EQ(ItemAtCursor("+B2+", &at, &length, &range, &parsed, key::kF4), kItemReference);
   EXPECT_EQ(parsed, kParseCell);
-  EXPECT_EQ(range.start, MakeCellAddr(1, 0, 1));
+  EXPECT_EQ(CellAddr(range.start), MakeCellAddr(1, 0, 1));
   at = 3;
   ASSERT_EQ(ItemAtCursor("+A1..C3", &at, &length, &range, &parsed, 0), kItemReference);
   EXPECT_EQ(parsed, kParseRange);
-  EXPECT_EQ(range.start, MakeCellAddr(0, 0, 0));
-  EXPECT_EQ(range.end, MakeCellAddr(2, 0, 2));
+  EXPECT_EQ(CellAddr(range.start), MakeCellAddr(0, 0, 0));
+  EXPECT_EQ(CellAddr(range.end), MakeCellAddr(2, 0, 2));
 }
 
 TEST_F(HelpScan, ADotArgumentSeparatorEndsAnItemButTwoDotsDoNot) {
