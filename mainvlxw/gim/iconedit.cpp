@@ -261,6 +261,22 @@ int IconPixelPaint(IconEditorRecord* r, int x, int y, bool right) {
   return 1;
 }
 
+bool IconBitmapDraw(HDC to, int x, int y, HBITMAP bitmap, int fromX, int fromY, int width, int height) {
+  HDC from = CreateCompatibleDC(to);
+  if (from == 0) return false;
+  if (width == 0 || height == 0) {
+    BITMAP bm{};
+    GetObject(bitmap, sizeof bm, &bm);
+    if (width == 0) width = bm.bmWidth;
+    if (height == 0) height = bm.bmHeight;
+  }
+  const HGDIOBJ old = SelectObject(from, bitmap);
+  BitBlt(to, x, y, width, height, from, fromX, fromY, SRCCOPY);
+  SelectObject(from, old);
+  DeleteDC(from);
+  return true;
+}
+
 HGLOBAL IconBitmapFit(HBITMAP bitmap, HGLOBAL dib, int width, int height) {
   if (width <= 0 || height <= 0) return 0;
   if (dib != 0) {
@@ -302,13 +318,7 @@ HGLOBAL IconBitmapFit(HBITMAP bitmap, HGLOBAL dib, int width, int height) {
                       static_cast<const BITMAPINFO*>(packed), DIB_RGB_COLORS, SRCCOPY);
       GlobalUnlock(dib);
     } else {
-      HDC from = CreateCompatibleDC(screen);
-      BITMAP bm{};
-      GetObject(bitmap, sizeof bm, &bm);
-      const HGDIOBJ old = SelectObject(from, bitmap);
-      BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
-      SelectObject(from, old);
-      DeleteDC(from);
+      IconBitmapDraw(to, 0, 0, bitmap);
     }
     SelectObject(to, before);
     out = BitmapToDib(target, 0, 0, 0);

@@ -126,20 +126,18 @@ HGLOBAL EditableImage(HBITMAP bitmap) {
   BITMAP bm{};
   if (bitmap == 0 || GetObject(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth <= 3 || bm.bmHeight <= 3) return 0;
   HDC screen = GetDC(0);
-  HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+  HDC to = CreateCompatibleDC(screen);
   HBITMAP cut = CreateCompatibleBitmap(screen, bm.bmWidth - 3, bm.bmHeight - 3);
   HGLOBAL out = 0;
-  if (from != 0 && to != 0 && cut != 0) {
-    const HGDIOBJ a = SelectObject(from, bitmap), b = SelectObject(to, cut);
-    BitBlt(to, 0, 0, bm.bmWidth - 3, bm.bmHeight - 3, from, 1, 1, SRCCOPY);
-    SelectObject(from, a);
+  bool drawn = false;
+  if (to != 0 && cut != 0) {
+    const HGDIOBJ b = SelectObject(to, cut);
+    drawn = IconBitmapDraw(to, 0, 0, bitmap, 1, 1, bm.bmWidth - 3, bm.bmHeight - 3);
     SelectObject(to, b);
-    out = BitmapToDib(cut, 0, 0, 0);
-  } else {
-    Report(kMsgWindow);
+    if (drawn) out = BitmapToDib(cut, 0, 0, 0);
   }
+  if (!drawn) Report(kMsgWindow);
   if (cut != 0) DeleteObject(cut);
-  if (from != 0) DeleteDC(from);
   if (to != 0) DeleteDC(to);
   ReleaseDC(0, screen);
   return out;
@@ -398,16 +396,9 @@ void ControlPaint(HWND control) {
     }
   } else if (id == kIconMouseId) {
     HBITMAP mouse = LoadBitmap(ResourceModule(), "RS_BMP_MOUSE");
-    HDC mem = mouse != 0 ? CreateCompatibleDC(dc) : 0;
-    if (mem == 0) {
+    if (mouse == 0 || !IconBitmapDraw(dc, 0, 0, mouse)) {
       Report(kMsgWindow);
     } else {
-      BITMAP bm{};
-      GetObject(mouse, sizeof bm, &bm);
-      const HGDIOBJ old = SelectObject(mem, mouse);
-      BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteDC(mem);
       if (r != nullptr && r->image != 0) {
         HBRUSH left = CreateSolidBrush(r->leftColour), right = CreateSolidBrush(r->rightColour);
         const RECT a{8, 11, 19, 19}, b{20, 11, 30, 19};

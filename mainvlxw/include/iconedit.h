@@ -52,6 +52,11 @@ int IconColourList(const IconEditorRecord* r, COLORREF* out, int* columns, int* 
 int IconPixelPaint(IconEditorRecord* r, int x, int y, bool right);
 // IconPixelColour: the pixel's colour (for tests and the view).
 COLORREF IconPixelColour(const IconEditorRecord* r, int column, int row);
+// IconBitmapDraw: width x height of the bitmap from (fromX, fromY) copied
+// to (x, y) of the DC; a width or height of 0 is the bitmap's own. false
+// when no memory DC could be had.
+bool IconBitmapDraw(HDC to, int x, int y, HBITMAP bitmap, int fromX = 0, int fromY = 0, int width = 0,
+                    int height = 0);
 // IconBitmapFit: a bitmap or packed DIB (one of them 0) as a packed DIB of
 // exactly width x height: one of that size as it is, anything else drawn
 // unscaled at the top left of a white bitmap, cut where it is larger.
