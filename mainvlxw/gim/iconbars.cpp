@@ -104,7 +104,6 @@ struct IconBarState {
   char library[kPathBytes] = "";
   MgrCallbacks callbacks{};
   ContextIcons sets[kMainContexts];
-  void* editor = nullptr;          // the icon editor's state while its dialog runs
   uint8_t helpCount = 0;
   uint16_t helpStack[kHelpStackDepth] = {};
 };
@@ -771,4 +770,3 @@ uint16_t IconHelpTop() {
   if (g.helpCount == 0) return 0;
   return g.helpStack[(g.helpCount <= kHelpStackDepth ? g.helpCount : kHelpStackDepth) - 1];
 }
-void IconEditorStateSet(void* state) { g.editor = state; }

@@ -688,12 +688,10 @@ uint16_t IconEditorRun(HWND owner, LPARAM parameter) {
     return 0;
   }
   IconBarManagerFlagSet(kEditorOpen, 1);
-  IconEditorStateSet(g_state);
   IconHelpPush(kDialogEditor);
   if (DialogBoxParam(ResourceModule(), MAKEINTRESOURCE(kDialogEditor), owner, &EditorDialogProc, parameter) == -1)
     Report(kMsgWindow);
   IconBarManagerFlagSet(kEditorOpen, 0);
-  IconEditorStateSet(nullptr);
   delete[] g_state->scratch;
   delete g_state->record;
   delete g_state;

@@ -109,10 +109,8 @@ HWND IconEditorDialog();
 IconEditorRecord* IconEditorRecordGet();
 
 // Of the icon palettes: the custom-icon directory of a context's icon set
-// ("" when it has none), the help stack of the palette's dialogs, and the
-// editor's state while its dialog runs.
+// ("" when it has none) and the help stack of the palette's dialogs.
 const char* IconSetCustomDir(const WindowContext* context);
 void IconHelpPush(uint16_t dialogId);
 void IconHelpPop();
 uint16_t IconHelpTop();
-void IconEditorStateSet(void* state);
