@@ -169,6 +169,16 @@ void SpriteMove(HDC dc, const CreditsSprite* s, int oldX, int oldY, int newX, in
   DeleteDC(mem);
 }
 
+// The thread's sprite drawn where the thread stands, or erased there.
+void SpriteShow(CreditsThread* t, HDC dc) {
+  SpriteDraw(dc, t->sprite, t->x, t->y);
+  t->flags |= kThreadDrawn;
+}
+void SpriteErase(CreditsThread* t, HDC dc) {
+  FillWhite(dc, t->x, t->y, t->sprite->frameWidth, t->sprite->frameHeight);
+  t->flags &= static_cast<uint16_t>(~kThreadDrawn);
+}
+
 // ------------------------------------------------------------------ text panes
 
 void PaneClose(CreditsTextPane* p) {
@@ -343,10 +353,7 @@ void GlideStart(CreditsThread* t, HDC dc, int targetX, int targetY, uint16_t ste
   t->accumulatorX = static_cast<int32_t>(t->x) * 65536;
   t->accumulatorY = static_cast<int32_t>(t->y) * 65536;
   GlideVelocity(t, targetX, targetY);
-  if (t->sprite != nullptr && !(t->flags & kThreadHidden)) {
-    SpriteDraw(dc, t->sprite, t->x, t->y);
-    t->flags |= kThreadDrawn;
-  }
+  if (t->sprite != nullptr && !(t->flags & kThreadHidden)) SpriteShow(t, dc);
   if (t->glideSteps > 1) --t->glideSteps;
 }
 
@@ -389,8 +396,7 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         break;
       }
       case kOpSprite: {
-        const bool wasDrawn = t->sprite != nullptr && (t->flags & kThreadDrawn);
-        if (wasDrawn) FillWhite(dc, t->x, t->y, t->sprite->frameWidth, t->sprite->frameHeight);
+        if (t->sprite != nullptr && (t->flags & kThreadDrawn)) SpriteErase(t, dc);
         SpriteFree(t->sprite);
         t->flags &= static_cast<uint16_t>(~kThreadDrawn);
         t->sprite = SpriteLoad(r->module, dc, a[0], a[1], a[2]);
@@ -399,10 +405,7 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
           stop = true;
           break;
         }
-        if (!(t->flags & kThreadHidden)) {
-          SpriteDraw(dc, t->sprite, t->x, t->y);
-          t->flags |= kThreadDrawn;
-        }
+        if (!(t->flags & kThreadHidden)) SpriteShow(t, dc);
         ip += length;
         break;
       }
@@ -446,18 +449,12 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
       }
       case kOpHide:
         t->flags |= kThreadHidden;
-        if ((t->flags & kThreadDrawn) && t->sprite != nullptr) {
-          FillWhite(dc, t->x, t->y, t->sprite->frameWidth, t->sprite->frameHeight);
-          t->flags &= static_cast<uint16_t>(~kThreadDrawn);
-        }
+        if ((t->flags & kThreadDrawn) && t->sprite != nullptr) SpriteErase(t, dc);
         ip += length;
         break;
       case kOpShow:
         t->flags &= static_cast<uint16_t>(~kThreadHidden);
-        if (!(t->flags & kThreadDrawn) && t->sprite != nullptr) {
-          SpriteDraw(dc, t->sprite, t->x, t->y);
-          t->flags |= kThreadDrawn;
-        }
+        if (!(t->flags & kThreadDrawn) && t->sprite != nullptr) SpriteShow(t, dc);
         ip += length;
         break;
       case kOpText: {
@@ -618,10 +615,7 @@ void ThreadTick(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
     }
   }
   if (--t->countdown > 0) {
-    if (frameChanged && !(t->flags & kThreadHidden)) {
-      SpriteDraw(dc, t->sprite, t->x, t->y);
-      t->flags |= kThreadDrawn;
-    }
+    if (frameChanged && !(t->flags & kThreadHidden)) SpriteShow(t, dc);
     return;
   }
   ScriptRun(r, t, dc);
