@@ -387,7 +387,6 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         int16_t x, y;
         if (!Fraction(r->width, a[0], a[1], &x) || !Fraction(r->height, a[2], a[3], &y)) {
           fail();
-          stop = true;
           break;
         }
         newX = x, newY = y;
@@ -402,7 +401,6 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         t->sprite = SpriteLoad(r->module, dc, a[0], a[1], a[2]);
         if (t->sprite == nullptr) {
           fail();
-          stop = true;
           break;
         }
         if (!(t->flags & kThreadHidden)) SpriteShow(t, dc);
@@ -414,7 +412,6 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         const int h = t->sprite != nullptr ? t->sprite->frameHeight : 0;
         if (!Fraction(w, a[0], a[1], &t->anchorX) || !Fraction(h, a[2], a[3], &t->anchorY)) {
           fail();
-          stop = true;
           break;
         }
         ip += length;
@@ -466,13 +463,11 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
               !Fraction(r->width, a[4], a[5], &right) || !Fraction(r->height, a[6], a[7], &bottom) ||
               right <= left || bottom <= top) {
             fail();
-            stop = true;
             break;
           }
           t->pane = PaneOpen(r, RECT{left, top, right, bottom}, a[8]);
           if (t->pane == nullptr) {
             fail();
-            stop = true;
             break;
           }
           t->flags |= kThreadTextOpen;
@@ -550,7 +545,6 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         CreditsThread* other = CreditsThreadById(r, a[0]);
         if (other == nullptr) {
           fail();
-          stop = true;
           break;
         }
         newX = other->x + other->anchorX, newY = other->y + other->anchorY;
@@ -562,7 +556,6 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         CreditsThread* other = CreditsThreadById(r, a[0]);
         if (other == nullptr) {
           fail();
-          stop = true;
           break;
         }
         const uint16_t* at = other->current;
@@ -578,9 +571,9 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
       }
       default:
         fail();
-        stop = true;
         break;
     }
+    // Every failure ends the tick.
     if (t->flags & kThreadError) stop = true;
     if (move && t->sprite != nullptr && !(t->flags & kThreadHidden)) {
       SpriteMove(dc, t->sprite, t->x, t->y, newX, newY);
