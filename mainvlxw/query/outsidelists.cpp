@@ -587,22 +587,19 @@ void DbConnectionsClose() {
 }
 
 namespace {
-int SetInterval(uint16_t seconds) { return RefreshIntervalSet(seconds); }
-uint16_t GetInterval() { return RefreshIntervalGet(); }
 int ArgStore(const void* value) { return CmdArgStore(value, EngineCurrentNode()); }
-int TableNameOut(char* out) { return TableNameAsRangeName(out); }
 }  // namespace
 
 void OutsideServicesRegister() {
   OutsideDbStateInit();
   static const HostServiceRow services[] = {
-      {251, HostService<&SetInterval>},
-      {252, HostService<&GetInterval>},
+      {251, HostService<&RefreshIntervalSet>},
+      {252, HostService<&RefreshIntervalGet>},
       {768, HostService<&ArgStore>},
       {769, HostService<&OutsideTableNameRelease>},
       {770, HostService<&RememberedTableSet>},
       {771, HostService<&RangeNameCheck>},
-      {772, HostService<&TableNameOut>},
+      {772, HostService<&TableNameAsRangeName>},
       {773, HostService<&OutsideColumnsRefresh>},
       {846, HostService<&RefreshStart>},
       {1020, HostService<&RememberedTableRelease>},
