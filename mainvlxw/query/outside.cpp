@@ -46,8 +46,8 @@ constexpr int kRefTextRoom = 80;
 constexpr uint32_t kReferenceTag = 0xB0000000u;
 constexpr uint32_t kReferenceMask = 0x0FFFFFFFu;
 
-OutsideNodeHeader g_root{};
 OutsideChildren g_rootChildren;
+OutsideNodeHeader g_root{nullptr, nullptr, nullptr, 0, &g_rootChildren, nullptr};
 std::map<uint32_t, OutsideTableRec*> g_references;
 uint32_t g_referenceSerial = 0;
 
@@ -160,10 +160,7 @@ const char* LastOutsideErrorText() { return g_lastErrorText; }
 // The tree
 // ---------------------------------------------------------------------------
 
-OutsideNodeHeader* OutsideRootGet() {
-  g_root.children = &g_rootChildren;
-  return &g_root;
-}
+OutsideNodeHeader* OutsideRootGet() { return &g_root; }
 
 int OutsideChildCount(const OutsideNodeHeader* parent) {
   return parent != nullptr && parent->children != nullptr ? int(parent->children->slots.size()) : 0;
@@ -207,7 +204,6 @@ DatabaseConnectionRec* OutsideCurrentDatabase() { return g_outside.database; }
 
 OutsideNodeHeader* OutsideNodeAdd(OutsideNodeHeader* parent, OutsideNodeHeader* record, const char* name,
                                   const char* second) {
-  if (parent == OutsideRootGet()) parent->children = &g_rootChildren;
   if (parent->children == nullptr) return nullptr;
   record->name = CopyText(name != nullptr ? name : "");
   record->second = second != nullptr ? CopyText(second) : nullptr;
