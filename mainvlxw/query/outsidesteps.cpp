@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "command.h"
 #include "macro.h"
@@ -35,6 +36,15 @@ uint16_t g_driverNeedsUser = 0, g_driverNeedsPassword = 0;
 uint16_t g_databaseNeedsUser = 0, g_databaseNeedsPassword = 0;
 
 void Wipe(char* buffer, size_t size) { explicit_bzero(buffer, size); }
+
+// The next blank-separated word of a connection text, p moved past it;
+// empty at the end of the text.
+std::string_view NextWord(const char*& p) {
+  while (*p == ' ') ++p;
+  const char* start = p;
+  while (*p != 0 && *p != ' ') ++p;
+  return {start, size_t(p - start)};
+}
 
 // A setting takes a text that fits; a longer one is not taken (empty).
 void SettingSet(char* setting, size_t size, const char* text, size_t length) {
@@ -142,11 +152,9 @@ int ConnectionTextSplit(const char* text, ConnectionParts* parts) {
   int n = 0;
   const char* p = text != nullptr ? text : "";
   while (n < 5) {
-    while (*p == ' ') ++p;
-    if (*p == 0) break;
-    const char* start = p;
-    while (*p != 0 && *p != ' ') ++p;
-    if (n < 4) words[n] = std::string(start, size_t(p - start));
+    const std::string_view word = NextWord(p);
+    if (word.empty()) break;
+    if (n < 4) words[n] = word;
     ++n;
   }
   if (n < 3) return n == 1 ? kOdTextOneWord : kOdTextTwoWords;
@@ -166,10 +174,8 @@ int ConnectionTextSet(const char* text) {
   char* targets[4] = {next.driver, next.database, next.owner, next.table};
   const char* p = text != nullptr ? text : "";
   for (char* target : targets) {
-    while (*p == ' ') ++p;
-    const char* start = p;
-    while (*p != 0 && *p != ' ') ++p;
-    SettingSet(target, kSettingText, start, size_t(p - start));
+    const std::string_view word = NextWord(p);
+    SettingSet(target, kSettingText, word.data(), word.size());
   }
   if (next.owner[0] != 0 && next.table[0] == 0) {
     std::memcpy(next.table, next.owner, sizeof next.table);
@@ -197,11 +203,9 @@ void ConnectionTextPrefixOf(int step, char* out81) {
   const char* p = g_connectionText;
   std::string prefix;
   for (int w = 0; w < step; ++w) {
-    while (*p == ' ') ++p;
-    if (*p == 0) break;
-    const char* start = p;
-    while (*p != 0 && *p != ' ') ++p;
-    prefix.append(start, size_t(p - start));
+    const std::string_view word = NextWord(p);
+    if (word.empty()) break;
+    prefix.append(word);
     prefix += ' ';
   }
   if (prefix.size() > size_t(kTextRoom)) prefix.resize(size_t(kTextRoom));
