@@ -110,6 +110,20 @@ bool IsOutsideReferenceRecord(const void* record) {
 
 int32_t& Countdown() { return *DbRefreshCountdown(); }
 
+// Calls fn on every live table record of the tree, driver by driver and
+// database by database.
+template <typename Fn>
+void EachOutsideTable(Fn fn) {
+  for (int i = 0; i < OutsideChildCount(OutsideRootGet()); ++i) {
+    OutsideNodeHeader* d = OutsideChildAt(OutsideRootGet(), i);
+    for (int j = 0; j < OutsideChildCount(d); ++j) {
+      OutsideNodeHeader* db = OutsideChildAt(d, j);
+      for (int k = 0; k < OutsideChildCount(db); ++k)
+        if (auto* t = static_cast<OutsideTableRec*>(OutsideChildAt(db, k)); t != nullptr) fn(t);
+    }
+  }
+}
+
 // The countdown's old value into the journal, then the tick count.
 int CountdownRestart() {
   int32_t old = Countdown();
@@ -510,15 +524,9 @@ uint16_t RefreshTask() {
   if (code == kLastQueryExtract) note(QueryExtractCommand());
   else if (code == kLastQueryUnique) note(QueryUniqueCommand());
   note(WhatIfRun(0));
-  for (int i = 0; i < OutsideChildCount(OutsideRootGet()); ++i) {
-    OutsideNodeHeader* d = OutsideChildAt(OutsideRootGet(), i);
-    for (int j = 0; j < OutsideChildCount(d); ++j) {
-      OutsideNodeHeader* db = OutsideChildAt(d, j);
-      for (int k = 0; k < OutsideChildCount(db); ++k)
-        if (NameItemData* item = OutsideTableNameItem(static_cast<OutsideTableRec*>(OutsideChildAt(db, k))))
-          NameRecordTouch(item);
-    }
-  }
+  EachOutsideTable([](OutsideTableRec* t) {
+    if (NameItemData* item = OutsideTableNameItem(t)) NameRecordTouch(item);
+  });
   ModeIndicatorSet(mode);
   return 0;
 }
@@ -546,14 +554,7 @@ void DbConnectionsClose() {
   // a database's last table, closes the database (and maybe its driver), so
   // the tables are found again by their values after each.
   std::vector<uint32_t> tables;
-  for (int i = 0; i < OutsideChildCount(OutsideRootGet()); ++i) {
-    OutsideNodeHeader* d = OutsideChildAt(OutsideRootGet(), i);
-    for (int j = 0; j < OutsideChildCount(d); ++j) {
-      OutsideNodeHeader* db = OutsideChildAt(d, j);
-      for (int k = 0; k < OutsideChildCount(db); ++k)
-        if (auto* t = static_cast<OutsideTableRec*>(OutsideChildAt(db, k)); t != nullptr) tables.push_back(t->reference);
-    }
-  }
+  EachOutsideTable([&tables](OutsideTableRec* t) { tables.push_back(t->reference); });
   for (uint32_t value : tables) {
     OutsideTableRec* t = OutsideTableOfReference(value);
     if (NameItemData* item = OutsideTableNameItem(t)) NameItemUndefine(item);
