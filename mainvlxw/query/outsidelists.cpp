@@ -93,15 +93,6 @@ int Enumerate(DmEnumNextFn next, void* handle, ChainList* list) {
   return r == kDrvEnd ? 0 : r;
 }
 
-const char* ItemAt(int index) {
-  if (g_pickList == nullptr || index < 0 || index >= ChainCount(g_pickList, kSlotScratch0)) return nullptr;
-  ChainIter it;
-  ChainIterInit(kSlotScratch0, &it, g_pickList);
-  ChainRewind(&it);
-  ChainSeek(&it, uint16_t(index));
-  return static_cast<const char*>(ChainCurrent(&it));
-}
-
 bool IsOutsideReferenceRecord(const void* record) {
   if (record == nullptr) return false;
   const auto* r = static_cast<const NameRecord*>(record);
@@ -218,10 +209,17 @@ int PickListBuild(int kind) {
 
 ChainList* PickListGet() { return g_pickList; }
 int PickListCount() { return g_pickList != nullptr ? ChainCount(g_pickList, kSlotScratch0) : 0; }
-const char* PickListText(int index) { return ItemAt(index); }
+const char* PickListText(int index) {
+  if (index < 0 || index >= PickListCount()) return nullptr;
+  ChainIter it;
+  ChainIterInit(kSlotScratch0, &it, g_pickList);
+  ChainRewind(&it);
+  ChainSeek(&it, uint16_t(index));
+  return static_cast<const char*>(ChainCurrent(&it));
+}
 
 int PickListItemText(char* out, int index) {
-  const char* t = ItemAt(index);
+  const char* t = PickListText(index);
   if (t == nullptr) {
     out[0] = 0;
     return 0;
