@@ -35,13 +35,20 @@ struct Driver {
   DrvShutdownFn shutdown = nullptr;
 };
 
+// An entry of an enumeration: its texts, its state word and what a
+// connection to it asks for (for a driver, what the data file says; a
+// database asks for nothing beyond its driver's login).
+struct EnumItem {
+  std::string name, description;
+  uint16_t word0;
+  uint16_t flags;
+};
+
 // An enumeration: the handle points at its first field.
 struct Enumeration {
   DriverListEntry entry;
-  std::vector<std::pair<std::string, std::string>> items;
+  std::vector<EnumItem> items;
   size_t next = 0;
-  std::vector<uint16_t> unusable;
-  std::vector<uint16_t> flags;
 };
 static_assert(offsetof(Enumeration, entry) == 0);
 
@@ -174,12 +181,11 @@ DriverResultCode DriverEnumOpen(uint32_t, const char* name, void** handle, GabHo
   std::memset(&e->entry, 0, sizeof e->entry);
   for (auto& d : g_session.drivers) {
     if (name != nullptr && strcasecmp(name, d->config.name.c_str()) != 0) continue;
-    e->items.emplace_back(d->config.name, d->config.description);
-    e->unusable.push_back(d->hostDirectory.empty() ? kListEntryUnusable : 0);
     uint16_t flags = kListFlagMode1;
     if (d->config.login >= kLoginPassword) flags |= kListFlagNeedsPassword;
     if (d->config.login == kLoginUser) flags |= kListFlagNeedsUser;
-    e->flags.push_back(flags);
+    e->items.push_back(EnumItem{d->config.name, d->config.description,
+                                uint16_t(d->hostDirectory.empty() ? kListEntryUnusable : 0), flags});
   }
   *handle = e.get();
   g_session.enumerations.insert(e.release());
@@ -191,12 +197,10 @@ DriverResultCode EnumNext(void* handle) {
   if (e == nullptr) return kDrvStaleObject;
   if (e->next >= e->items.size()) return kDrvEnd;
   const auto& item = e->items[e->next];
-  e->entry.word0 = e->unusable.empty() ? 0 : e->unusable[e->next];
-  // What the data file says the driver asks for; databases ask for nothing
-  // beyond their driver's login.
-  e->entry.flags = e->next < e->flags.size() ? e->flags[e->next] : kListFlagMode1;
-  e->entry.name = item.first.c_str();
-  e->entry.description = item.second.c_str();
+  e->entry.word0 = item.word0;
+  e->entry.flags = item.flags;
+  e->entry.name = item.name.c_str();
+  e->entry.description = item.description.c_str();
   ++e->next;
   return kDrvOk;
 }
@@ -246,7 +250,8 @@ DriverResultCode DmDisconnect(DriverObject* connection) {
 }
 
 void CollectDatabase(void* context, const char* name, const char* description) {
-  static_cast<Enumeration*>(context)->items.emplace_back(name, description != nullptr ? description : "");
+  static_cast<Enumeration*>(context)->items.push_back(
+      EnumItem{name, description != nullptr ? description : "", 0, kListFlagMode1});
 }
 
 DriverResultCode DatabaseEnumOpen(DriverObject* connection, uint32_t, const char* name, void** handle) {
