@@ -30,7 +30,7 @@ struct Scan {
   bool value = false;  // value mode (else label mode)
   int from = -1;       // where the last item's scan began ('@', '{' or its first character)
   int start = 0, itemLength = 0;
-  bool function = false, reference = false, keyword = false;
+  bool function = false, keyword = false;  // else a name or a reference
   bool dotSeparator = false;  // the argument separator is '.'
 };
 
@@ -49,7 +49,7 @@ void ItemBegin(Scan& s, int from, int start) {
   s.from = from;
   s.start = start;
   s.itemLength = 0;
-  s.function = s.reference = s.keyword = false;
+  s.function = s.keyword = false;
 }
 
 // Past the double-quoted string that starts at `at`.
@@ -148,7 +148,6 @@ void ScanRun(Scan& s, const char* text, int cursor, bool atCursor) {
     }
     // A name or a reference, with its "<<file>>" part.
     ItemBegin(s, i, i);
-    s.reference = true;
     const int e = ItemEnd(s, i, i);
     s.itemLength = e - s.start;
     i = e > i ? e : Next(s, i);
