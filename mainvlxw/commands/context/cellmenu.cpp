@@ -52,7 +52,7 @@ namespace {
 
 constexpr int kMenuSlotTexts = 16;
 constexpr int kMenuBarEnable = 0;
-constexpr int kClassLabel = 1, kClassNumber = 2, kClassErr = 4, kClassNa = 5;
+constexpr int kClassLabel = 1, kClassErr = 4, kClassNa = 5;
 
 // The menu's texts: names in 0-7, descriptions in 8-15; the mask tells
 // which are owned.
@@ -91,8 +91,7 @@ bool MenuCellText(CellAddr cell, char* text, size_t size) {
     return true;
   }
   if (cls == 0 || cls == kClassErr || cls == kClassNa) return false;
-  if (cls == kClassNumber) return MacroCellValueText(cell, text, size);
-  // A formula shows its value.
+  // A number, or a formula, shows its value.
   return MacroCellValueText(cell, text, size);
 }
 
