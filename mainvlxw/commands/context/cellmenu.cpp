@@ -182,7 +182,9 @@ struct LetterPrompt {
   bool active = false;
 } g_prompt;
 
-void PromptEnd() {
+// The prompt's line, edit field and text go, and the macro no longer waits
+// for the user; the store's message stays for the caller.
+void PromptTakeDown() {
   PanelLinePop();
   EditFieldReset(0);
   MacroTextSlotFree(g_prompt.text);
@@ -190,6 +192,10 @@ void PromptEnd() {
   g_prompt.active = false;
   MacroLetterUnmark();
   MacroStateFlagClear(kMacDispWaitsUser);
+}
+
+void PromptEnd() {
+  PromptTakeDown();
   MacroKeyHandlerSet(nullptr);
   const uint16_t pending = g_prompt.pending;
   g_prompt.pending = 0;
@@ -236,13 +242,10 @@ int PromptActive() { return g_prompt.active ? 1 : 0; }
 void MacroInteractionAbandon() {
   MenuTextsFree();
   if (!g_prompt.active) return;
-  // The reader's own key source is already back.
-  PanelLinePop();
-  EditFieldReset(0);
-  MacroTextSlotFree(g_prompt.text);
+  // The reader's own key source is already back; a pending message goes
+  // with the macro.
+  PromptTakeDown();
   g_prompt = LetterPrompt{};
-  MacroLetterUnmark();
-  MacroStateFlagClear(kMacDispWaitsUser);
 }
 
 uint32_t PromptKeyHandler(uint32_t) {
