@@ -57,11 +57,16 @@ struct Screen {
   RECT caretRect{};
 } g_screen;
 
+// The classic window's screen record, as the interface layer gives it.
+ClassicScreenRec* recordAsked() {
+  return reinterpret_cast<ClassicScreenRec*>(UiService(kServiceScreenRecord, 0, nullptr));
+}
+
 // The record while it can be drawn into: a device context and an
 // attribute buffer (the window laid out).
 ClassicScreenRec* drawable() {
   ClassicScreenRec* s = g_screen.record;
-  if (!s) s = g_screen.record = reinterpret_cast<ClassicScreenRec*>(UiService(kServiceScreenRecord, 0, nullptr));
+  if (!s) s = g_screen.record = recordAsked();
   return s && s->dc && s->attrs && s->columns > 0 && s->lines > 0 ? s : nullptr;
 }
 
@@ -190,7 +195,7 @@ int pageService() { return 0; }
 }  // namespace
 
 int ScreenOpen() {
-  ClassicScreenRec* s = reinterpret_cast<ClassicScreenRec*>(UiService(kServiceScreenRecord, 0, nullptr));
+  ClassicScreenRec* s = recordAsked();
   g_screen.record = s;
   deleteBrushes();
   HDC dc = s && s->dc ? s->dc : GetDC(0);
@@ -231,8 +236,7 @@ int ScreenMonochrome() { return g_screen.monochrome ? 1 : 0; }
 int ScreenInfo(ScreenInfoRecord* record) {
   if (!record) return 0;
   const bool whole = record->columns != 0;
-  ClassicScreenRec* s = g_screen.record;
-  if (!s) s = reinterpret_cast<ClassicScreenRec*>(UiService(kServiceScreenRecord, 0, nullptr));
+  ClassicScreenRec* s = g_screen.record ? g_screen.record : recordAsked();
   const ClassicTextArea area = s && s->area ? *s->area : ClassicTextArea{};
   ScreenInfoRecord r{};
   r.columns = static_cast<uint16_t>(whole ? (s ? s->columns : 0) : area.columns);
