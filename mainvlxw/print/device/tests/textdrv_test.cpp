@@ -6,51 +6,22 @@
 #include <win/dos.h>
 #include <win/kernel.h>
 
-#include <strings.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "pathobj.h"
 #include "printer.h"
 #include "settings.h"
+#include "textout_files.h"
 #include "textprint.h"
 #include "workdir.h"
 
 namespace {
 
-// Each case runs in a home folder of its own: its files live there.
-std::string hostPath(const std::string& name) {
-  const char* home = std::getenv("WINLAYER_HOME");
-  return std::string(home ? home : VLX_TEST_TMP) + "/" + name;
-}
-
-// A DOS path of a name under the test's folder (DOS separators in the name).
-std::string dosPath(std::string name) {
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  char dos[260] = "";
-  DosPathFromHost(hostPath(name).c_str(), dos, sizeof dos);
-  return dos;
-}
-
-// A host file's bytes found without regard to case, as DOS names are.
-std::string fileBytes(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(hostPath(folder), ec)) {
-    if (strcasecmp(e.path().filename().c_str(), name.c_str()) != 0) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return "<missing>";
-}
-
 void writeHost(const std::string& name, const std::string& bytes) {
-  std::ofstream out(hostPath(name), std::ios::binary | std::ios::trunc);
+  std::ofstream out(TestHostPath(name), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
@@ -69,14 +40,14 @@ class TextDriver : public ::testing::Test {
   PathObj file_{};
 
   void SetUp() override {
-    std::filesystem::remove_all(hostPath("OUT"));
-    std::filesystem::remove_all(hostPath("PROG"));
-    std::filesystem::create_directories(hostPath("OUT"));
-    std::filesystem::create_directories(hostPath("PROG"));
-    SettingsFilePathSet(dosPath("VEVO5.INI").c_str());
+    std::filesystem::remove_all(TestHostPath("OUT"));
+    std::filesystem::remove_all(TestHostPath("PROG"));
+    std::filesystem::create_directories(TestHostPath("OUT"));
+    std::filesystem::create_directories(TestHostPath("PROG"));
+    SettingsFilePathSet(TestDosPath("VEVO5.INI").c_str());
     IniPutString("PRINTER", nullptr, nullptr);
-    WorkDirStartup(dosPath("").c_str(), dosPath("PROG").c_str(), nullptr);
-    usePrinterPort(dosPath("OUT\\port.prn"));
+    WorkDirStartup(TestDosPath("").c_str(), TestDosPath("PROG").c_str(), nullptr);
+    usePrinterPort(TestDosPath("OUT\\port.prn"));
     TextDriverForget();
   }
   void TearDown() override {
@@ -84,22 +55,12 @@ class TextDriver : public ::testing::Test {
     PrinterRelease();
   }
   void usePrinterPort(const std::string& port) {
-    PrinterRelease();
-    PrinterRecord& r = Printer();
-    r.driver[0] = r.device[0] = r.port[0] = r.printerText[0] = 0;
-    r.savedPort[0] = 0;
-    WriteProfileString("devices", nullptr, nullptr);
-    if (port.empty()) {
-      WriteProfileString("windows", "device", "none");
-    } else {
-      WriteProfileString("devices", "Text Printer", ("WINGEN," + port).c_str());
-      WriteProfileString("windows", "device", ("Text Printer,WINGEN," + port).c_str());
-    }
+    TestTextPrinterUse(port);
     IniPutString("Printer", "DefaultPrt", "");
   }
   // Opens and starts a job to the destination (the file in OUT).
   int begin(int16_t destination, const char* name = "job.txt") {
-    PathFromText(&file_, dosPath(std::string("OUT\\") + name).c_str());
+    PathFromText(&file_, TestDosPath(std::string("OUT\\") + name).c_str());
     if (int r = TextDriverSelect(destination, &file_)) return r;
     return TextDriverStart();
   }
@@ -127,7 +88,7 @@ TEST_F(TextDriver, ATextFileGetsTheLineAsWritten) {
   EXPECT_EQ(d.endLine(), 0);
   EXPECT_EQ(d.lineFeeds(2), 0);
   ASSERT_EQ(end(), 0);
-  EXPECT_EQ(fileBytes("OUT", "job.txt"), "    Name   12.50\r\nx\r\n\n");
+  EXPECT_EQ(TestOutputBytes("OUT", "job.txt"), "    Name   12.50\r\nx\r\n\n");
 }
 
 TEST_F(TextDriver, TheMetricsAreFixed) {
@@ -158,7 +119,7 @@ TEST_F(TextDriver, FieldsOweBlanksAndCutText) {
   write(std::string("x\x86y"), 0, 2);
   d.endLine();
   ASSERT_EQ(end(), 0);
-  EXPECT_EQ(fileBytes("OUT", "FIELDS.ENC"), "ab\rab   cd\rabcd|\rcde\rxa\r");
+  EXPECT_EQ(TestOutputBytes("OUT", "FIELDS.ENC"), "ab\rab   cd\rabcd|\rcde\rxa\r");
 }
 
 TEST_F(TextDriver, TheBuiltInTableTranslatesEncodedOutput) {
@@ -185,7 +146,7 @@ TEST_F(TextDriver, TheBuiltInTableTranslatesEncodedOutput) {
     EXPECT_EQ(TextPrint().textMeasure(c.text.data(), int(c.text.size())), int(c.want.size())) << c.want;
   }
   ASSERT_EQ(end(), 0);
-  EXPECT_EQ(fileBytes("OUT", "CODES.ENC"), want);
+  EXPECT_EQ(TestOutputBytes("OUT", "CODES.ENC"), want);
 }
 
 TEST_F(TextDriver, FallbackLookupOfTheBuiltInTable) {
@@ -218,7 +179,7 @@ TEST_F(TextDriver, ALoadedTableReplacesTheBuiltInOne) {
   write(text, 0, 10);
   TextPrint().endLine();
   ASSERT_EQ(end(), 0);
-  EXPECT_EQ(fileBytes("OUT", "port.prn"), "qo\b/Lb.\r");
+  EXPECT_EQ(TestOutputBytes("OUT", "port.prn"), "qo\b/Lb.\r");
   uint8_t out[256];
   EXPECT_EQ(FallbackLookup(0x8E, out), 0) << "the loaded table stays in use";
 }
@@ -256,7 +217,7 @@ TEST_F(TextDriver, TheFileDriverConvertsNatively) {
   write("\x81" "b", 0, 4);
   TextPrint().endLine();
   ASSERT_EQ(end(), 0);
-  EXPECT_EQ(fileBytes("OUT", "port.prn"), "\x81" "b\r") << "bytes above 127 pass unchanged without a country driver";
+  EXPECT_EQ(TestOutputBytes("OUT", "port.prn"), "\x81" "b\r") << "bytes above 127 pass unchanged without a country driver";
 }
 
 // A line longer than a block and than one PASSTHROUGH piece arrives whole.
@@ -270,7 +231,7 @@ TEST_F(TextDriver, ALongLineCrossesBlocksAndPieces) {
   TextPrint().spaces(70);
   TextPrint().lineFeeds(70);
   ASSERT_EQ(end(), 0);
-  EXPECT_EQ(fileBytes("OUT", "long.txt"), line + "\x1B\x45!\r" + std::string(70, ' ') + std::string(70, '\n'));
+  EXPECT_EQ(TestOutputBytes("OUT", "long.txt"), line + "\x1B\x45!\r" + std::string(70, ' ') + std::string(70, '\n'));
 }
 
 TEST_F(TextDriver, TheOutputFileKeepsTheCurrentDirectory) {
@@ -286,7 +247,7 @@ TEST_F(TextDriver, TheOutputFileKeepsTheCurrentDirectory) {
   PathObj after{};
   PathFromCurrentDir(&after);
   EXPECT_STREQ(after.text, before.text);
-  EXPECT_EQ(fileBytes("OUT", "Mixed.Txt"), "x\r");
+  EXPECT_EQ(TestOutputBytes("OUT", "Mixed.Txt"), "x\r");
 }
 
 TEST_F(TextDriver, OutputThatCannotBeOpened) {

@@ -8,10 +8,7 @@
 #include <win/kernel.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "celltypes.h"
@@ -27,6 +24,7 @@
 #include "printer.h"
 #include "printnamed.h"
 #include "printset.h"
+#include "textout_files.h"
 #include "textprint.h"
 #include "view.h"
 #include "view_fixture.h"
@@ -34,29 +32,6 @@
 namespace {
 
 CellAddr At(int column, int row, int sheet = 0) { return MakeCellAddr(unsigned(column), unsigned(sheet), unsigned(row)); }
-
-// Each case runs in a home folder of its own: its files live there.
-std::string hostPath(const std::string& name) {
-  const char* home = std::getenv("WINLAYER_HOME");
-  return std::string(home ? home : VLX_TEST_TMP) + "/" + name;
-}
-// A DOS path of a name under the test's folder (DOS separators in the name).
-std::string dosPath(std::string name) {
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  char dos[260] = "";
-  DosPathFromHost(hostPath(name).c_str(), dos, sizeof dos);
-  return dos;
-}
-std::string fileBytes(const std::string& name) {
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(hostPath("OUT"), ec)) {
-    if (strcasecmp(e.path().filename().c_str(), name.c_str()) != 0) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return "<missing>";
-}
 
 enum : int { kFormatted = 1, kAutoLf = 3, kReserve = 10, kFrame = 14, kWhat = 16, kList = 19 };
 
@@ -73,9 +48,9 @@ class ClassicPrint : public ViewProgram {
       p = CurrentPrintSettings();
     }
     ASSERT_NE(p, nullptr);
-    std::filesystem::remove_all(hostPath("OUT"));
-    std::filesystem::create_directories(hostPath("OUT"));
-    printerPort(dosPath("OUT\\port.prn"));
+    std::filesystem::remove_all(TestHostPath("OUT"));
+    std::filesystem::create_directories(TestHostPath("OUT"));
+    TestTextPrinterUse(TestDosPath("OUT\\port.prn"));
     // A small page: margins 2 and 30, 1 line above and below, 12 lines.
     p->options[kFormatted] = 1;
     p->options[kWhat] = 1;
@@ -97,14 +72,6 @@ class ClassicPrint : public ViewProgram {
     PrinterRelease();
     ViewProgram::TearDown();
   }
-  void printerPort(const std::string& port) {
-    PrinterRelease();
-    PrinterRecord& r = Printer();
-    r.driver[0] = r.device[0] = r.port[0] = r.printerText[0] = r.savedPort[0] = 0;
-    WriteProfileString("devices", nullptr, nullptr);
-    if (!port.empty()) WriteProfileString("devices", "Text Printer", ("WINGEN," + port).c_str());
-    WriteProfileString("windows", "device", port.empty() ? "none" : ("Text Printer,WINGEN," + port).c_str());
-  }
   void range(int slot, int c0, int r0, int c1, int r1) {
     ASSERT_EQ(RangeNameDefine(0, PrintRangeName(slot, p->made), At(c0, r0), At(c1, r1), kNameDefineRedefine, nullptr), 0);
   }
@@ -112,11 +79,11 @@ class ClassicPrint : public ViewProgram {
   // Prints to the destination and ends the job; the output's bytes.
   std::string print(int16_t destination, const char* name = "job.txt") {
     if (ClassicDestination() != destination) ClassicDestinationSet(destination);
-    PathFromText(ClassicOutputFile(), dosPath(std::string("OUT\\") + name).c_str());
+    PathFromText(ClassicOutputFile(), TestDosPath(std::string("OUT\\") + name).c_str());
     EXPECT_EQ(ClassicPrintCheck(), 0);
     EXPECT_EQ(ClassicPrintGo(), 0);
     EXPECT_EQ(ClassicJobEnd(), 0);
-    return fileBytes(destination == kPrintToPrinter ? "port.prn" : name);
+    return TestOutputBytes("OUT", destination == kPrintToPrinter ? "port.prn" : name);
   }
   void text(int n, const char* t) { ASSERT_EQ(StrFieldSet(&p->texts[n], t), 0); }
 };
@@ -140,7 +107,7 @@ TEST_F(ClassicPrint, AFormattedPageWithHeaderAndFooter) {
   text(0, "Page #|Sales|end");
   text(1, "-#-");
   ASSERT_EQ(ClassicDestinationSet(kPrintToTextFile), 0);
-  PathFromText(ClassicOutputFile(), dosPath("OUT\\page.txt").c_str());
+  PathFromText(ClassicOutputFile(), TestDosPath("OUT\\page.txt").c_str());
   ASSERT_EQ(ClassicPrintCheck(), 0);
   ASSERT_EQ(ClassicPrintGo(), 0);
   EXPECT_TRUE(ClassicJobIsOpen()) << "the job stays open after the print";
@@ -152,8 +119,8 @@ TEST_F(ClassicPrint, AFormattedPageWithHeaderAndFooter) {
   EXPECT_EQ(ClassicPageNumber(), 1);
   // Line width 30 - 2 + 1 = 29: the centre part at (29 - 5) / 2 = 12, the
   // right one at 29 - 3 = 26.
-  EXPECT_EQ(fileBytes("page.txt"), lines({"", "  Page 1      Sales         end", "", "", "  North    12", "  South", "", "",
-                                          "", "", "  -1-", ""}));
+  EXPECT_EQ(TestOutputBytes("OUT", "page.txt"),
+            lines({"", "  Page 1      Sales         end", "", "", "  North    12", "  South", "", "", "", "", "  -1-", ""}));
 }
 
 // Continuous output: no header, footer, top margin or page end; a text file
@@ -200,11 +167,12 @@ TEST_F(ClassicPrint, APageBreakCodeEjects) {
   range(0, 0, 0, 0, 3);
   p->pageLength = 6;
   ASSERT_EQ(ClassicDestinationSet(kPrintToTextFile), 0);
-  PathFromText(ClassicOutputFile(), dosPath("OUT\\breaks.txt").c_str());
+  PathFromText(ClassicOutputFile(), TestDosPath("OUT\\breaks.txt").c_str());
   ASSERT_EQ(ClassicPrintGo(), 0);
   ASSERT_EQ(ClassicPageFinish(), 0);
   ASSERT_EQ(ClassicJobEnd(), 0);
-  EXPECT_EQ(fileBytes("breaks.txt"), lines({"", "  first", "", "", "", "", "", "  second", "", "", "", ""}));
+  EXPECT_EQ(TestOutputBytes("OUT", "breaks.txt"),
+            lines({"", "  first", "", "", "", "", "", "  second", "", "", "", ""}));
 }
 
 // A header's "##5" numbers its page 5 and the next 6; "@" is today's date.
@@ -301,7 +269,7 @@ TEST_F(ClassicPrint, TheChecksRefuseWhatCannotPrint) {
 TEST_F(ClassicPrint, NoPrinterEndsTheCommand) {
   label(0, 0, "x");
   range(0, 0, 0, 0, 0);
-  printerPort("");
+  TestTextPrinterUse("");
   EXPECT_EQ(ClassicPrintGo(), kMsgOutputNotOpened);
   EXPECT_FALSE(ClassicJobIsOpen());
 }
@@ -314,13 +282,13 @@ TEST_F(ClassicPrint, ChangingTheDestinationEndsTheJob) {
   range(0, 0, 0, 0, 0);
   ASSERT_EQ(ClassicDestinationSet(kPrintToTextFile), 0);
   EXPECT_EQ(ClassicDestinationSet(kPrintToTextFile), 2) << "the same destination";
-  PathFromText(ClassicOutputFile(), dosPath("OUT\\first.txt").c_str());
+  PathFromText(ClassicOutputFile(), TestDosPath("OUT\\first.txt").c_str());
   ASSERT_EQ(ClassicPrintGo(), 0);
   EXPECT_TRUE(ClassicJobIsOpen());
-  EXPECT_EQ(fileBytes("first.txt"), "<missing>") << "a file appears when its job ends";
+  EXPECT_EQ(TestOutputBytes("OUT", "first.txt"), "<missing>") << "a file appears when its job ends";
   ASSERT_EQ(ClassicDestinationSet(kPrintToEncodedFile), 0);
   EXPECT_FALSE(ClassicJobIsOpen());
-  EXPECT_EQ(fileBytes("first.txt"), "  x\r\n");
+  EXPECT_EQ(TestOutputBytes("OUT", "first.txt"), "  x\r\n");
 }
 
 // Add-ins drive the same engine through the host-service table: check, go,
@@ -331,7 +299,7 @@ TEST_F(ClassicPrint, HostServicesDriveTheEngine) {
   label(0, 0, "x");
   range(0, 0, 0, 0, 0);
   ASSERT_EQ(ClassicDestinationSet(kPrintToTextFile), 0);
-  PathFromText(ClassicOutputFile(), dosPath("OUT\\svc.txt").c_str());
+  PathFromText(ClassicOutputFile(), TestDosPath("OUT\\svc.txt").c_str());
   EXPECT_EQ(HostServiceDirect(hs::kClassicPrintCheck, 0, nullptr), 0u);
   EXPECT_EQ(HostServiceDirect(hs::kClassicPrintGo, 0, nullptr), 0u);
   EXPECT_EQ(ClassicPosition(), 1);
@@ -342,5 +310,5 @@ TEST_F(ClassicPrint, HostServicesDriveTheEngine) {
   EXPECT_EQ(ClassicPosition(), 1) << "aligned: the print starts at the top again";
   EXPECT_EQ(HostServiceDirect(hs::kClassicJobEnd, 0, nullptr), 0u);
   EXPECT_FALSE(ClassicJobIsOpen());
-  EXPECT_EQ(fileBytes("svc.txt"), lines({"  x", "  x", "  x"}));
+  EXPECT_EQ(TestOutputBytes("OUT", "svc.txt"), lines({"  x", "  x", "  x"}));
 }
