@@ -177,16 +177,21 @@ OutputBlock* blockNew() {
   return b;
 }
 
+// The chain back to its first block, empty.
+void chainReset() {
+  if (g.first) g.first->next = nullptr;
+  g.head = g.tail = g.first;
+  g.fill = 0;
+  g.unsent = false;
+}
+
 void blocksFreeAfterFirst() {
   for (OutputBlock* b = g.head; b;) {
     OutputBlock* next = b->next;
     if (b != g.first) MemFree(b, sizeof(OutputBlock));
     b = next;
   }
-  if (g.first) g.first->next = nullptr;
-  g.head = g.tail = g.first;
-  g.fill = 0;
-  g.unsent = false;
+  chainReset();
 }
 
 int append(const void* bytes, int n) {
@@ -257,10 +262,7 @@ int flush() {
     if (b != g.first) MemFree(b, sizeof(OutputBlock));
     b = next;
   }
-  g.first->next = nullptr;
-  g.head = g.tail = g.first;
-  g.fill = 0;
-  g.unsent = false;
+  chainReset();
   return 0;
 }
 
@@ -347,10 +349,7 @@ int opOpen(const char* name) {
     g.first = blockNew();
     if (!g.first) return kMsgTextPrintMemory;
   }
-  g.first->next = nullptr;
-  g.head = g.tail = g.first;
-  g.fill = 0;
-  g.unsent = false;
+  chainReset();
   return 0;
 }
 
