@@ -35,9 +35,6 @@ constexpr uint8_t kUnknownChar = '?';
 constexpr int kTableDirect = 2;     // the 256 direct replacements
 constexpr int kTableCount = 258;    // the count of further entries
 constexpr int kTableEntries = 260;  // the entries
-// Bytes 128 to 255 are looked up as themselves (the direct-lookup switch is
-// on from the start and nothing turns it off).
-constexpr bool kDirectLookup = true;
 
 // The built-in table: a size word, the direct bytes and no further entries.
 constexpr uint8_t kBuiltinDirect[256] = {
@@ -78,7 +75,6 @@ struct DriverState {
   PathObj* savedDir = nullptr;
   bool dirChanged = false;
   int pending = 0;
-  int plainWidth = 1;
   const void* nativeTable = nullptr;
   OutputBlock* first = nullptr;
   OutputBlock* head = nullptr;
@@ -129,9 +125,9 @@ int charOf(const uint8_t* p, int left, uint8_t* out, int* outCount) {
     *outCount = lookup(0, out);
     return 1;
   }
+  // Bytes 128 to 255 are looked up as themselves.
   if (b >= 128) {
-    if (kDirectLookup) *outCount = lookup(b, out);
-    else out[0] = kUnknownChar, *outCount = 1;
+    *outCount = lookup(b, out);
     return 1;
   }
   const int length = std::min(left, b >= 16 && b <= 23 ? 3 : 2);
@@ -371,7 +367,6 @@ void opClose() {
 int opStart() {
   g.pending = 0;
   g.fill = 0;
-  g.plainWidth = 1;
   g.nativeTable = XlatTableCurrent();
   if (g.dc) genericClose(false);
   return genericOpen();
@@ -424,13 +419,13 @@ int translatedWrite(const char* text, int count, int start, int width) {
   auto* p = reinterpret_cast<const uint8_t*>(text);
   int n = std::max(count, 0);
   if (allPlain(p, n)) {
-    const int cw = g.plainWidth;
-    const int skipped = std::min(n, (f.skip + cw - 1) / cw);
+    // A plain byte is one unit wide.
+    const int skipped = std::min(n, f.skip);
     p += skipped;
     n -= skipped;
-    const int take = std::min(n, f.remaining / cw);
+    const int take = std::min(n, f.remaining);
     if (int r = fieldBytes(p, take)) return r;
-    f.remaining -= take * cw;
+    f.remaining -= take;
   } else {
     uint8_t out[256];
     while (n > 0) {
@@ -455,7 +450,7 @@ int translatedWrite(const char* text, int count, int start, int width) {
 int translatedMeasure(const char* text, int count) {
   auto* p = reinterpret_cast<const uint8_t*>(text);
   int n = std::max(count, 0);
-  if (allPlain(p, n)) return n * g.plainWidth;
+  if (allPlain(p, n)) return n;
   int w = 0;
   uint8_t out[256];
   while (n > 0) {
@@ -473,10 +468,9 @@ int translatedFit(const char* text, int count, int width, int* taken) {
   int n = std::max(count, 0);
   width = std::max(width, 0);
   if (allPlain(p, n)) {
-    const int cw = g.plainWidth;
-    const int k = std::min(n, width / cw);
+    const int k = std::min(n, width);
     if (taken) *taken = k;
-    return k * cw;
+    return k;
   }
   int used = 0, w = 0;
   uint8_t out[256];
