@@ -71,7 +71,6 @@ struct Engine {
   int page = 1;
   int position = 0;
   int headerLines = 0;
-  int headerKept = 0;        // the header-line unit's surplus over the line unit
   bool breakAbsorbed = false;
   // The range being printed.
   int firstSheet = 0, lastSheet = 0, firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
@@ -328,21 +327,19 @@ int headerFooter(int kind) {
 
 // ClassicHeaderGap: n units in header-line units.
 int headerGap(int n) {
-  if (e.destination != kPrintToTextFile) drv().attributeWord(0);
+  if (!toTextFile()) drv().attributeWord(0);
   const int r = verticalMove(n);
-  if (e.destination != kPrintToTextFile) drv().attributeWord(e.attributeWord);
+  if (!toTextFile()) drv().attributeWord(e.attributeWord);
   return r;
 }
 
-// ClassicHeaderSpace: the header's line and two more; the footer's spacing
-// keeps its line above the bottom margin.
+// ClassicHeaderSpace: the header's line and two more (a header line is one
+// line unit); the footer's spacing keeps its line above the bottom margin.
 int headerSpace(int kind) {
   if (e.headerLines != kHeaderLinesReserved) return 0;
-  const int headerUnit = lineUnit();
-  int spacing = lineUnit() + 2 * headerUnit + (kind == kHeaderKind ? 0 : e.headerKept);
-  if (kind == kHeaderKind && headerUnit > lineUnit()) e.headerKept += headerUnit - lineUnit();
+  int spacing = kHeaderLinesReserved * lineUnit();
   if (kind == kFooterKind)
-    spacing = std::min(spacing, e.pageHeight - e.marginUnits[3] - headerUnit - e.position);
+    spacing = std::min(spacing, e.pageHeight - e.marginUnits[3] - lineUnit() - e.position);
   return headerGap(std::max(spacing, 0));
 }
 
@@ -370,7 +367,6 @@ int pageBottom() {
       if (int r = ClassicLineEnd()) return r;
     if (int r = headerGap(e.marginUnits[3] + lineUnit())) return r;
   }
-  e.headerKept = 0;
   drv().endPage();
   ++e.page;
   e.position = 0;
@@ -380,7 +376,7 @@ int pageBottom() {
 int bodyEnd() {
   return formatted() ? e.pageHeight - (e.headerLines + e.margins[3]) * lineUnit() : e.pageHeight;
 }
-int bodyTop() { return formatted() ? e.marginUnits[2] + (e.headerLines ? e.headerLines * lineUnit() : 0) : 0; }
+int bodyTop() { return formatted() ? e.marginUnits[2] + e.headerLines * lineUnit() : 0; }
 
 // ClassicPageBreakCheck: after every printed line.
 int pageBreakCheck() {
@@ -567,10 +563,9 @@ int sheetPrint(int sheet, bool* more) {
   for (int row = e.firstRow; row <= e.lastRow; ++row) {
     if (int r = pageTopWhenNeeded()) return r;
     const bool pageStart = formatted() ? e.position == bodyTop() : e.position == 0;
-    if (e.options[kOptFrame] && (row == e.firstRow || pageStart)) {
-      if (int r = frameTop(sheet)) return r;
-      if (int r = borderRows(sheet)) return r;
-    } else if (row == e.firstRow || pageStart) {
+    if (row == e.firstRow || pageStart) {
+      if (e.options[kOptFrame])
+        if (int r = frameTop(sheet)) return r;
       if (int r = borderRows(sheet)) return r;
     }
     if (int r = pageTopWhenNeeded()) return r;
@@ -598,7 +593,6 @@ int rangeEntry(NameItemData* item, RangeDesc* out) {
 int rangeStart(const RangeDesc& d) {
   drv().rangeBegin(0);
   if (int r = settingsSetup()) return r;
-  e.headerKept = 0;
   e.breakAbsorbed = false;
   e.firstSheet = int(std::min(CellAddrSheet(d.start), CellAddrSheet(d.end)));
   e.lastSheet = int(std::max(CellAddrSheet(d.start), CellAddrSheet(d.end)));
