@@ -594,12 +594,14 @@ int rangeStart(const RangeDesc& d) {
   drv().rangeBegin(0);
   if (int r = settingsSetup()) return r;
   e.breakAbsorbed = false;
-  e.firstSheet = int(std::min(CellAddrSheet(d.start), CellAddrSheet(d.end)));
-  e.lastSheet = int(std::max(CellAddrSheet(d.start), CellAddrSheet(d.end)));
-  e.firstRow = int(std::min(CellAddrRow(d.start), CellAddrRow(d.end)));
-  e.lastRow = int(std::max(CellAddrRow(d.start), CellAddrRow(d.end)));
-  e.firstColumn = int(std::min(CellAddrColumn(d.start), CellAddrColumn(d.end)));
-  e.lastColumn = int(std::max(CellAddrColumn(d.start), CellAddrColumn(d.end)));
+  CellAddr from = d.start, to = d.end;
+  AddrPairOrder(&from, &to);
+  e.firstSheet = int(CellAddrSheet(from));
+  e.lastSheet = int(CellAddrSheet(to));
+  e.firstRow = int(CellAddrRow(from));
+  e.lastRow = int(CellAddrRow(to));
+  e.firstColumn = int(CellAddrColumn(from));
+  e.lastColumn = int(CellAddrColumn(to));
   return 0;
 }
 
