@@ -123,17 +123,6 @@ bool registryReady() {
   return true;
 }
 
-void objectsFree(OleServerDoc* doc) {
-  while (OleServerObject* o = doc->objects) {
-    doc->objects = o->next;
-    FieldExchangeObjectGone(o);
-    if (o->itemAtom) GlobalDeleteAtom(o->itemAtom);
-    HGLOBAL h = GlobalHandle(o);
-    GlobalUnlock(h);
-    GlobalFree(h);
-  }
-}
-
 }  // namespace
 
 const OleSvrEntries& OleSvr() { return g_svr; }
@@ -232,7 +221,7 @@ void OleDocRelease(OleServerDoc* doc) {
   if (doc->clientDocAtom) GlobalDeleteAtom(doc->clientDocAtom);
   if (doc->clientAtom) GlobalDeleteAtom(doc->clientAtom);
   doc->clientDocAtom = doc->clientAtom = 0;
-  objectsFree(doc);
+  while (doc->objects) OleObjFree(doc->objects);
   doc->released = 1;
   // The records are packed: their links are unlinked by value, never
   // through a pointer to a link (it would be misaligned).

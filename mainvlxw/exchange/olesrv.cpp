@@ -341,23 +341,6 @@ OLESTATUS objectItemSet(OleServerObject* o, const char* item) {
   return OLE_OK;
 }
 
-void objectFree(OleServerObject* o) {
-  if (!o) return;
-  // Unlinked by value: the packed records' links have no aligned address.
-  if (o->doc)
-    for (OleServerObject *x = o->doc->objects, *prev = nullptr; x; prev = x, x = x->next)
-      if (x == o) {
-        if (prev) prev->next = o->next;
-        else o->doc->objects = o->next;
-        break;
-      }
-  FieldExchangeObjectGone(o);
-  if (o->itemAtom) GlobalDeleteAtom(o->itemAtom);
-  HGLOBAL h = GlobalHandle(o);
-  GlobalUnlock(h);
-  GlobalFree(h);
-}
-
 // The format list of the enumeration: "Native", the link formats, the
 // groupware format, then the copy list.
 std::vector<uint16_t> formatSequence(uint16_t flags) {
@@ -562,7 +545,7 @@ void* objQueryProtocol(LPOLEOBJECT o, OLE_LPCSTR protocol) {
 }
 
 OLESTATUS objRelease(LPOLEOBJECT p) {
-  objectFree(objOf(p));
+  OleObjFree(objOf(p));
   return OLE_OK;
 }
 
@@ -628,6 +611,23 @@ OLEOBJECTVTBL g_oleObjectMethods{objQueryProtocol,  objRelease,   objShow,     o
                                  objSetData,        objSetTargetDevice, objSetBounds, objEnumFormats, objSetColorScheme};
 
 int OleServerBusy() { return g_busy > 0 ? 1 : 0; }
+
+void OleObjFree(OleServerObject* o) {
+  if (!o) return;
+  // Unlinked by value: the packed records' links have no aligned address.
+  if (o->doc)
+    for (OleServerObject *x = o->doc->objects, *prev = nullptr; x; prev = x, x = x->next)
+      if (x == o) {
+        if (prev) prev->next = o->next;
+        else o->doc->objects = o->next;
+        break;
+      }
+  FieldExchangeObjectGone(o);
+  if (o->itemAtom) GlobalDeleteAtom(o->itemAtom);
+  HGLOBAL h = GlobalHandle(o);
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
 
 bool OleObjRange(const OleServerObject* o, RangeDesc* out) {
   if (o && o->range) {

@@ -160,6 +160,10 @@ uint16_t OLECOREFORMATS(uint16_t flags);
 OLESTATUS OLESRVOBJGETDATA(LPOLEOBJECT object, OLECLIPFORMAT format, HANDLE* out);
 // OleObjChanged: the client of the object is told that it changed.
 void OleObjChanged(OleServerObject* object);
+// OleObjFree: the object unlinked from its document, forgotten by the
+// field exchange, its item atom and record freed (the object method
+// Release, and each object of a released document).
+void OleObjFree(OleServerObject* object);
 // OleObjRange: the range the object shows now; false when it has none.
 bool OleObjRange(const OleServerObject* object, RangeDesc* out);
 
