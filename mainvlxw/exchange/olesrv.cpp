@@ -223,6 +223,13 @@ int nativeWrite(const RangeDesc* range, int16_t file, const OleServerObject* o, 
   return 0;
 }
 
+// The object shows the chart found for its item.
+void chartShown(OleServerObject* o, int graph, uint8_t kind) {
+  o->flags = uint8_t(o->flags | kOleObjChart);
+  o->chartId = uint16_t(graph);
+  o->chartKind = kind;
+}
+
 // The native data read into the current file; the header's range becomes
 // the object's and the selection, its name the object's item.
 int nativeRead(OleServerObject* o, HGLOBAL data) {
@@ -288,11 +295,7 @@ int nativeRead(OleServerObject* o, HGLOBAL data) {
       RangeDesc chart;
       uint8_t kind = 0;
       const int graph = ChartFindByName(item, file, &chart, &kind);
-      if (graph > 0) {
-        o->flags = uint8_t(o->flags | kOleObjChart);
-        o->chartId = uint16_t(graph);
-        o->chartKind = kind;
-      }
+      if (graph > 0) chartShown(o, graph, kind);
     }
   }
   return 0;
@@ -314,28 +317,18 @@ OLESTATUS objectItemSet(OleServerObject* o, const char* item) {
   RangeDesc r{};
   NameItemData* name = nullptr;
   uint8_t kind = 0;
-  if (!chartName.empty()) {
-    const int graph = ChartFindByName(chartName.c_str(), file, &r, &kind);
-    if (graph <= 0) return OLE_ERROR_NAME;
-    o->flags = uint8_t(o->flags | kOleObjChart);
-    o->chartId = uint16_t(graph);
-    o->chartKind = kind;
-  } else if (DdeItemParse(file, item, &r, &name) == 0) {
+  // A name with the chart prefix is a chart's; any other is a chart's
+  // only when it is no range or range name.
+  const bool chartItem = !chartName.empty();
+  if (!chartItem && DdeItemParse(file, item, &r, &name) == 0) {
     o->first = r.start;
     o->last = r.end;
-    if (name) {
-      o->range = name;
-    } else {
-      o->first = r.start;
-      o->last = r.end;
-      o->inlineRange = 1;
-    }
+    if (name) o->range = name;
+    else o->inlineRange = 1;
   } else {
-    const int graph = ChartFindByName(text, file, &r, &kind);
+    const int graph = ChartFindByName(chartItem ? chartName.c_str() : text, file, &r, &kind);
     if (graph <= 0) return OLE_ERROR_NAME;
-    o->flags = uint8_t(o->flags | kOleObjChart);
-    o->chartId = uint16_t(graph);
-    o->chartKind = kind;
+    chartShown(o, graph, kind);
   }
   o->itemAtom = GlobalAddAtom(item);
   return OLE_OK;
