@@ -352,21 +352,29 @@ std::vector<uint16_t> formatSequence(uint16_t flags) {
 
 // ---------------------------------------------------------------- server methods
 
+// The file a client names (Windows set), opened as the open dialog hands a
+// name on; -1 when the name cannot be held or no such file is open after.
+int16_t fileOpenedFor(const char* windowsName) {
+  char name[kPathTextMax * 3 + 1] = "";
+  if (TextAnsiToMbcs(windowsName, name, sizeof name) == 0) return -1;
+  FileOpenCommand(name, nullptr, kReservationTake, kVariantAfter, kTypeWorksheetFile, kOpenKindNormal,
+                  kFileCmdAfterDialog);
+  PathObj path{};
+  int16_t file = -1;
+  if (PathApplyExtension(name, &path, nullptr, 0) != 0 || FileFindByPath(&path, &file) != 1) return -1;
+  return file;
+}
+
 OLESTATUS srvOpen(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR docName, LPOLESERVERDOC* out) {
   if (programBusy()) return OLE_BUSY;
   const Busy busy;
   if (!docName || !out) return OLE_ERROR_OPEN;
-  char name[kPathTextMax * 3 + 1] = "";
-  if (TextAnsiToMbcs(docName, name, sizeof name) == 0) return OLE_ERROR_OPEN;
   g_fileOpenNewId = -1;
   // The file becomes this client's document, not one registered on its own.
   OleDocRegistrationHold(1);
-  FileOpenCommand(name, nullptr, kReservationTake, kVariantAfter, kTypeWorksheetFile, kOpenKindNormal,
-                  kFileCmdAfterDialog);
+  const int16_t file = fileOpenedFor(docName);
   OleDocRegistrationHold(0);
-  PathObj path{};
-  int16_t file = -1;
-  if (PathApplyExtension(name, &path, nullptr, 0) != 0 || FileFindByPath(&path, &file) != 1) return OLE_ERROR_OPEN;
+  if (file < 0) return OLE_ERROR_OPEN;
   OleServerDoc* d = OleDocCreate(file, kOleDocNamed);
   if (!d) return OLE_ERROR_MEMORY;
   d->oleHandle = lh;
@@ -383,12 +391,7 @@ OLESTATUS docNew(LHSERVERDOC lh, OLE_LPCSTR templateName, LPOLESERVERDOC* out) {
   OleDocRegistrationHold(1);
   g_fileOpenNewId = -1;
   if (templateName) {
-    char name[kPathTextMax * 3 + 1] = "";
-    if (TextAnsiToMbcs(templateName, name, sizeof name) != 0)
-      FileOpenCommand(name, nullptr, kReservationTake, kVariantAfter, kTypeWorksheetFile, kOpenKindNormal,
-                      kFileCmdAfterDialog);
-    PathObj path{};
-    if (PathApplyExtension(name, &path, nullptr, 0) != 0 || FileFindByPath(&path, &file) != 1) file = -1;
+    file = fileOpenedFor(templateName);
   } else {
     char name[kPathTextMax + 1] = "";
     if (FileNameNewDefault(name) == 0 && FileNewAfter(name) == 0 && FileLookup(g_fileOpenNewId)) file = g_fileOpenNewId;
