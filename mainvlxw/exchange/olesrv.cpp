@@ -744,6 +744,16 @@ bool objectLive(const OleServerObject* o) {
   return false;
 }
 
+// The objects with the flag, taken before any client is told: a client
+// told may let go of other objects.
+std::vector<OleServerObject*> objectsFlagged(uint8_t flag) {
+  std::vector<OleServerObject*> v;
+  for (OleServerDoc* d = OleServerDocs(); d; d = d->next)
+    for (OleServerObject* o = d->objects; o; o = o->next)
+      if (o->flags & flag) v.push_back(o);
+  return v;
+}
+
 // Objects of named ranges: one whose name went is revoked, one whose range
 // no longer stands where it was registered is marked for the renaming job.
 int objectsMoved(const void* gone) {
@@ -802,11 +812,7 @@ int OleServerObjectsTouch(uint16_t kind, intptr_t argument) {
 }
 
 int OleServerDeferredRun(ExchangeJob*) {
-  std::vector<OleServerObject*> due;
-  for (OleServerDoc* d = OleServerDocs(); d; d = d->next)
-    for (OleServerObject* o = d->objects; o; o = o->next)
-      if (o->flags & kOleObjNoticeDue) due.push_back(o);
-  for (OleServerObject* o : due) {
+  for (OleServerObject* o : objectsFlagged(kOleObjNoticeDue)) {
     if (!objectLive(o)) continue;  // a client told earlier may have let go of another one
     o->flags = uint8_t(o->flags & ~kOleObjNoticeDue);
     OleObjChanged(o);
@@ -815,11 +821,7 @@ int OleServerDeferredRun(ExchangeJob*) {
 }
 
 int OleServerMovedObjectsRefresh() {
-  std::vector<OleServerObject*> due;
-  for (OleServerDoc* d = OleServerDocs(); d; d = d->next)
-    for (OleServerObject* o = d->objects; o; o = o->next)
-      if (o->flags & kOleObjUpdatePending) due.push_back(o);
-  for (OleServerObject* o : due) {
+  for (OleServerObject* o : objectsFlagged(kOleObjUpdatePending)) {
     if (!objectLive(o)) continue;
     RangeDesc now;
     if (OleObjRange(o, &now)) {
