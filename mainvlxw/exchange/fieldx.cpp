@@ -147,6 +147,13 @@ struct Buffer {
   char* p;
 };
 
+// An entry of a text list: the first one replaces the list, the others
+// are appended to it.
+void textListPut(uint16_t doc, const char* name, bool first, const char* text, uint16_t length) {
+  if (first) FLDX(FldxTextListSetFn, 26)(doc, name, text, length);
+  else FLDX(FldxTextListAppendFn, 27)(doc, name, text, length, 1);
+}
+
 // ---------------------------------------------------------------- cells
 
 uint32_t formatCode(CellAddr a) {
@@ -434,9 +441,7 @@ void importTextList(const FieldRow& row, uint16_t source, uint16_t target) {
       const int r = n == 1 && converted[0] == 0 ? CellErase(a) : CellPutLabel(a, converted, '\'');
       if (r != 0) return;
     }
-    const uint16_t length = uint16_t(std::strlen(text));
-    if (i == 0) FLDX(FldxTextListSetFn, 26)(target, row.name, text, length);
-    else FLDX(FldxTextListAppendFn, 27)(target, row.name, text, length, 1);
+    textListPut(target, row.name, i == 0, text, uint16_t(std::strlen(text)));
   }
 }
 
@@ -547,8 +552,7 @@ void exportTextList(const FieldRow& row, uint16_t doc) {
     std::string text;
     CellText(w.cell(), &text, nullptr, 1);
     const uint16_t length = uint16_t(std::min<size_t>(text.size(), kFieldTextBytes - 1));
-    if (!sent) FLDX(FldxTextListSetFn, 26)(doc, row.name, text.c_str(), length);
-    else FLDX(FldxTextListAppendFn, 27)(doc, row.name, text.c_str(), length, 1);
+    textListPut(doc, row.name, !sent, text.c_str(), length);
     sent = true;
   }
   if (!sent) FLDX(FldxTextListSetFn, 26)(doc, row.name, "", 0);
@@ -710,9 +714,7 @@ void FieldExchangeWriteBack(int16_t file, uint16_t doc) {
     char program[kSheetNameBytes] = "", windows[kSheetNameBytes] = "";
     TextAnsiToMbcs(own, program, kSheetNameBytes);
     TextMbcsToAnsi(program, windows, kSheetNameBytes);
-    const uint16_t length = uint16_t(std::strlen(windows));
-    if (first) FLDX(FldxTextListSetFn, 26)(doc, kPageTitles, windows, length);
-    else FLDX(FldxTextListAppendFn, 27)(doc, kPageTitles, windows, length, 1);
+    textListPut(doc, kPageTitles, first, windows, uint16_t(std::strlen(windows)));
     first = false;
   }
   exportFields(file, doc);
