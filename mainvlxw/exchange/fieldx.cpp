@@ -34,7 +34,6 @@
 namespace {
 
 constexpr char kLibrary[] = "Z5WFLDX.DLL";
-constexpr char kClassName[] = "VLXWorksheet";
 constexpr char kPageTitles[] = "PageTitles";
 constexpr uint16_t kTextFieldTable = 10024;
 constexpr int kEntryCount = 28;
@@ -683,7 +682,7 @@ void FieldExchangeWriteBack(int16_t file, uint16_t doc) {
   const uint32_t native = g_state->object ? g_state->object->nativeSize : 0;
   {
     Buffer buffer(kDocTextBytes);
-    setTextItem(doc, kItemClass, kClassName);
+    setTextItem(doc, kItemClass, kOleClassName);
     setNumberItem(doc, kItemSheets, FileSheetCount(file));
     setNumberItem(doc, kItemNativeKb, int32_t((native + 512) / 1024));
     setNumberItem(doc, kItemNativeBytes, int32_t(native));

@@ -9,6 +9,7 @@
 
 #include "exchange.h"
 #include "mbcs.h"
+#include "olesrv.h"
 #include "ritext.h"
 #include "shell.h"
 
@@ -22,9 +23,7 @@ constexpr uint16_t kTextExecArgsClose = 5138;
 constexpr uint16_t kTextExecEnd = 10771;
 // The worksheet extensions, newest first.
 constexpr uint16_t kTextExtensions[] = {3331, 3330, 3329};
-constexpr char kOwnClass[] = "VLXWorksheet";
 constexpr char kProgramFile[] = "VLXW.EXE";
-constexpr char kDocInfoFormat[] = "MurexDocInfo";
 // The class's display name and its verb are kept short for the lists
 // other programs show them in.
 constexpr int kClassTextMax = 30;
@@ -73,7 +72,7 @@ void DdeExecString(uint16_t text, char* out) {
 
 int RegistryExtensionWrite(uint16_t text) {
   const std::string ext = "." + windowsText(text, kExtensionMax);
-  return setValue(HKEY_CLASSES_ROOT, ext.c_str(), kOwnClass) ? 0 : 1;
+  return setValue(HKEY_CLASSES_ROOT, ext.c_str(), kOleClassName) ? 0 : 1;
 }
 
 int RegistryClassWrite() {
@@ -84,8 +83,8 @@ int RegistryClassWrite() {
     return std::string(s);
   };
   HKEY cls = 0;
-  if (RegCreateKey(HKEY_CLASSES_ROOT, kOwnClass, &cls) != ERROR_SUCCESS) return 1;
-  bool ok = setValue(HKEY_CLASSES_ROOT, kOwnClass, windowsText(kTextOwnClassName, kClassTextMax));
+  if (RegCreateKey(HKEY_CLASSES_ROOT, kOleClassName, &cls) != ERROR_SUCCESS) return 1;
+  bool ok = setValue(HKEY_CLASSES_ROOT, kOleClassName, windowsText(kTextOwnClassName, kClassTextMax));
   if (ok) {
     HKEY insertable = 0;
     ok = RegCreateKey(cls, "Insertable", &insertable) == ERROR_SUCCESS;
@@ -98,7 +97,7 @@ int RegistryClassWrite() {
   const Entry entries[] = {
       {"protocol\\StdFileEditing\\server", program},
       {"protocol\\StdFileEditing\\verb\\0", windowsText(kTextEditVerb, kClassTextMax)},
-      {"protocol\\StdFileEditing\\SetDataFormats", kDocInfoFormat},
+      {"protocol\\StdFileEditing\\SetDataFormats", kOleDocInfoFormatName},
       {"shell\\open\\command", program},
       {"shell\\open\\ddeexec", exec(kExecOpen)},
       {"shell\\print\\command", program},

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr char kClassName[] = "VLXWorksheet";
-constexpr char kDocInfoFormatName[] = "MurexDocInfo";
-constexpr char kGroupwareFormatName[] = "VadudoZozo";
 constexpr char kSetDataFormatsKey[] = "protocol\\StdFileEditing\\SetDataFormats";
 constexpr char kRequestDataFormatsKey[] = "protocol\\StdFileEditing\\RequestDataFormats";
 constexpr char kServerLibrary[] = "OLESVR.DLL";
@@ -116,9 +113,10 @@ void ole2End() {
 // in the registration database yet.
 bool registryReady() {
   HKEY key = 0;
-  if (RegOpenKey(HKEY_CLASSES_ROOT, kClassName, &key) != ERROR_SUCCESS) return RegistryClassWrite() == 0;
-  RegSetValue(key, kSetDataFormatsKey, REG_SZ, kDocInfoFormatName, DWORD(std::strlen(kDocInfoFormatName)));
-  RegSetValue(key, kRequestDataFormatsKey, REG_SZ, kGroupwareFormatName, DWORD(std::strlen(kGroupwareFormatName)));
+  if (RegOpenKey(HKEY_CLASSES_ROOT, kOleClassName, &key) != ERROR_SUCCESS) return RegistryClassWrite() == 0;
+  RegSetValue(key, kSetDataFormatsKey, REG_SZ, kOleDocInfoFormatName, DWORD(std::strlen(kOleDocInfoFormatName)));
+  RegSetValue(key, kRequestDataFormatsKey, REG_SZ, kOleGroupwareFormatName,
+              DWORD(std::strlen(kOleGroupwareFormatName)));
   RegCloseKey(key);
   return true;
 }
@@ -162,13 +160,13 @@ int OleServerRegister(uint16_t embedding) {
   bool registered = false;
   if (ok) ok = serverLibraryBind();
   if (ok) {
-    ok = g_svr.registerServer(kClassName, &g_server.server, &g_server.handle, KernelProgramInstance(),
+    ok = g_svr.registerServer(kOleClassName, &g_server.server, &g_server.handle, KernelProgramInstance(),
                               OLE_SERVER_MULTI) == OLE_OK;
     registered = ok;
   }
   if (ok) {
-    if (!g_docInfoFormat) g_docInfoFormat = uint16_t(RegisterClipboardFormat(kDocInfoFormatName));
-    if (!g_groupwareFormat) g_groupwareFormat = uint16_t(RegisterClipboardFormat(kGroupwareFormatName));
+    if (!g_docInfoFormat) g_docInfoFormat = uint16_t(RegisterClipboardFormat(kOleDocInfoFormatName));
+    if (!g_groupwareFormat) g_groupwareFormat = uint16_t(RegisterClipboardFormat(kOleGroupwareFormatName));
     ok = ole2Start();
   }
   if (!ok) {

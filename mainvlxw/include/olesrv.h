@@ -14,6 +14,12 @@
 struct OleServerObject;
 struct NameItemData;
 
+// The server's class, as registered with OLESVR and in the registration
+// database, and the two clipboard formats of the groupware exchange.
+constexpr char kOleClassName[] = "VLXWorksheet";
+constexpr char kOleDocInfoFormatName[] = "MurexDocInfo";
+constexpr char kOleGroupwareFormatName[] = "VadudoZozo";
+
 // The server state's flag byte.
 enum OleServerFlags : uint8_t {
   kOleSrvEmbedding = 1,    // started for an embedding: no document for the current file at start
