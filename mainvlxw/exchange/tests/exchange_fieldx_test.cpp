@@ -128,12 +128,6 @@ FldxTimeEntry Entry(int y, int mo, int d, int h, int m, int s) {
   return e;
 }
 
-std::string Shown(CellAddr a) {
-  std::string s;
-  CellText(a, &s, nullptr, 0);
-  return s;
-}
-
 double Number(CellAddr a) {
   CellPushValueAt(a);
   double v = -1;
@@ -223,10 +217,10 @@ TEST_F(FieldExchange, ADataBlockImportsTheDocumentAndEveryFieldOfTheTable) {
 
   EXPECT_DOUBLE_EQ(Number(Cell(1, 0)), 42.5);
   EXPECT_NEAR(Number(Cell(1, 1)), 46380 + (10 * 3600 + 15 * 60 + 30) / 86400.0, 1e-9);
-  EXPECT_EQ(Shown(Cell(1, 2)), "Hello");
+  EXPECT_EQ(CellShown(Cell(1, 2)), "Hello");
   // A three-entry list over five cells fills three and erases two.
-  EXPECT_EQ(Shown(Cell(3, 0)), "a");
-  EXPECT_EQ(Shown(Cell(3, 2)), "c");
+  EXPECT_EQ(CellShown(Cell(3, 0)), "a");
+  EXPECT_EQ(CellShown(Cell(3, 2)), "c");
   EXPECT_EQ(CellContentClass(Cell(3, 3)), 0);
   EXPECT_EQ(CellContentClass(Cell(3, 4)), 0);
   EXPECT_DOUBLE_EQ(Number(Cell(4, 1)), 2);
@@ -275,10 +269,10 @@ TEST_F(FieldExchange, TheTargetIsTheNamedRangeOfTheSameFileOrElseTheValueCell) {
   PutLabel(Cell(1, 2), "<<OTHER.VW4>>A1");
   for (const char* n : {"Named", "Number", "Elsewhere"}) gw.setText(source, n, "T");
   ASSERT_EQ(Begin(Block()), OLE_OK);
-  EXPECT_EQ(Shown(Cell(3, 3)), "T");
-  EXPECT_EQ(Shown(Cell(1, 0)), "D4");
-  EXPECT_EQ(Shown(Cell(1, 1)), "T") << "a number in the value cell makes the cell itself the target";
-  EXPECT_EQ(Shown(Cell(1, 2)), "T") << "a range of another file is no target";
+  EXPECT_EQ(CellShown(Cell(3, 3)), "T");
+  EXPECT_EQ(CellShown(Cell(1, 0)), "D4");
+  EXPECT_EQ(CellShown(Cell(1, 1)), "T") << "a number in the value cell makes the cell itself the target";
+  EXPECT_EQ(CellShown(Cell(1, 2)), "T") << "a range of another file is no target";
 }
 
 TEST_F(FieldExchange, ATableOfThreeColumnsExchangesNothing) {

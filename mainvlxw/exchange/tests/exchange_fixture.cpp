@@ -39,6 +39,12 @@ RangeDesc Range(CellAddr start, CellAddr end) {
   return r;
 }
 
+std::string CellShown(CellAddr a) {
+  std::string s;
+  CellText(a, &s, nullptr, 0);
+  return s;
+}
+
 void PutLabel(CellAddr a, const char* text) { ASSERT_EQ(CellPutLabel(a, text, '\''), 0); }
 
 void RunJobs() {

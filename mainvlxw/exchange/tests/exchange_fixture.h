@@ -22,6 +22,8 @@ std::vector<std::string> ListNames(int list);
 CellAddr Cell(unsigned column, unsigned row, unsigned sheet = 0);
 RangeDesc Range(CellAddr start, CellAddr end);
 void PutLabel(CellAddr a, const char* text);
+// The cell's text as the program shows it.
+std::string CellShown(CellAddr a);
 // Runs every queued exchange job (task 3 as the main loop runs it).
 void RunJobs();
 // Recalculates, so that range watches see the changes.

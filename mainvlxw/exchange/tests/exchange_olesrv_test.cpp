@@ -66,12 +66,6 @@ OleServerDoc* EmbeddedDoc() {
   return nullptr;
 }
 
-std::string Shown(CellAddr a) {
-  std::string s;
-  CellText(a, &s, nullptr, 0);
-  return s;
-}
-
 std::string Bytes(HANDLE h) {
   std::string s(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
   GlobalUnlock(h);
@@ -167,7 +161,7 @@ TEST_F(OleServer, AClientCreatesEditsClosesAndReopensAnEmbeddedWorksheet) {
   OleServerDoc* again = EmbeddedDoc();
   ASSERT_NE(again, nullptr);
   const unsigned sheet = unsigned(FileFirstSheet(again->fileId));
-  EXPECT_EQ(Shown(MakeCellAddr(0, sheet, 0)), "kept");
+  EXPECT_EQ(CellShown(MakeCellAddr(0, sheet, 0)), "kept");
   CellPushValueAt(MakeCellAddr(1, sheet, 1));
   double v = 0;
   VsPopFloat8(&v);
