@@ -122,6 +122,23 @@ int16_t ListOut(const std::vector<T>& v, uint16_t* count, HGLOBAL* handle) {
   return 0;
 }
 
+// The values of a field of the type, single or list, copied out.
+template <typename T>
+int16_t FieldListOut(uint16_t doc, const char* name, uint16_t type, std::vector<T> Field::*values, uint16_t* count,
+                     HGLOBAL* handle) {
+  Field* f = FieldOf(doc, name);
+  if (!count || !handle) return kNoField;
+  *count = 0;
+  *handle = 0;
+  if (!f || (f->type & ~kFldxList) != type) return kNoField;
+  return ListOut(f->*values, count, handle);
+}
+
+// A text list's entry: at most `length` bytes, and never past its end.
+std::string ListText(const char* text, uint16_t length) {
+  return text ? std::string(text, strnlen(text, std::min<size_t>(length, kTextMax))) : std::string();
+}
+
 // ---------------------------------------------------------------- the entries
 
 int16_t FldxReady() { return L().readyAnswer; }
@@ -262,12 +279,7 @@ int16_t FldxSetTime(uint16_t doc, const char* name, int16_t seconds, int16_t min
 }
 
 int16_t FldxGetNumberList(uint16_t doc, const char* name, uint16_t* count, HGLOBAL* handle) {
-  Field* f = FieldOf(doc, name);
-  if (!count || !handle) return kNoField;
-  *count = 0;
-  *handle = 0;
-  if (!f || (f->type & ~kFldxList) != kFldxNumber) return kNoField;
-  return ListOut(f->numbers, count, handle);
+  return FieldListOut(doc, name, kFldxNumber, &Field::numbers, count, handle);
 }
 
 int16_t FldxSetNumberList(uint16_t doc, const char* name, uint16_t count, const double* values) {
@@ -310,7 +322,7 @@ int16_t FldxTextListEntry(uint16_t doc, const char* name, uint16_t index, char* 
 int16_t FldxTextListSet(uint16_t doc, const char* name, const char* text, uint16_t length) {
   Field* f = FieldFor(doc, name, kFldxTextList);
   if (!f) return kNoDocument;
-  f->texts.assign(1, text ? std::string(text, strnlen(text, std::min<size_t>(length, kTextMax))) : std::string());
+  f->texts.assign(1, ListText(text, length));
   return 0;
 }
 
@@ -319,17 +331,12 @@ int16_t FldxTextListAppend(uint16_t doc, const char* name, const char* text, uin
   if (!f || f->type != kFldxTextList) f = FieldFor(doc, name, kFldxTextList);
   if (!f) return kNoDocument;
   if (f->texts.size() >= kListMax) return kNoMemory;
-  f->texts.push_back(text ? std::string(text, strnlen(text, std::min<size_t>(length, kTextMax))) : std::string());
+  f->texts.push_back(ListText(text, length));
   return 0;
 }
 
 int16_t FldxGetTimeList(uint16_t doc, const char* name, uint16_t* count, HGLOBAL* handle) {
-  Field* f = FieldOf(doc, name);
-  if (!count || !handle) return kNoField;
-  *count = 0;
-  *handle = 0;
-  if (!f || (f->type & ~kFldxList) != kFldxTime) return kNoField;
-  return ListOut(f->times, count, handle);
+  return FieldListOut(doc, name, kFldxTime, &Field::times, count, handle);
 }
 
 int16_t FldxSetTimeList(uint16_t doc, const char* name, uint16_t count, const FldxTimeEntry* entries) {
