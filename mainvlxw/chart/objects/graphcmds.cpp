@@ -22,6 +22,7 @@
 #include "fmtsample.h"
 #include "fmtmenu.h"
 #include "fmtstate.h"
+#include "objlist.h"
 #include "objplace.h"
 #include "panelprint.h"
 #include "pointermove.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr int kNameSuffixMax = 1023;
-constexpr int kGroupDepthMax = 16;
 constexpr int kGraphsMax = 4096;
 constexpr int kFileAnswerRoom = 260;
 // The picture space a viewed picture file is drawn in.
@@ -61,34 +61,12 @@ void Show(uint16_t message) {
 
 bool Cancelled(const NamedDisplayObject* o) { return reinterpret_cast<uintptr_t>(o) == kNamedChooseCancelled; }
 
-// Whether the group object holds the object, at any depth.
-bool GroupHolds(SheetDisplayRec* d, DrawObject* group, const DrawObject* o, int depth) {
-  if (depth > kGroupDepthMax) return false;
-  uint16_t id;
-  std::memcpy(&id, &DrawGroupTailOf(group)->groupId, sizeof id);
-  DrawGroupRec* g = DrawObjectFindById(d, id);
-  int guard = 0;
-  for (DrawObject* m = g != nullptr ? g->members : nullptr; m != nullptr && guard < 0x10000; m = m->next, ++guard) {
-    if (m == o) return true;
-    if (m->kind == kDrawGroup && GroupHolds(d, m, o, depth + 1)) return true;
-  }
-  return false;
-}
-
 // The object of the sheet's list that holds the graph's chart object: the
 // chart object itself, or the group it was gathered into.
 DrawObject* TopLevelOf(const NamedDisplayObject* graph, SheetDisplayRec** record) {
-  DrawObject* o = graph != nullptr ? graph->shownBy : nullptr;
-  if (o == nullptr) return nullptr;
-  SheetDisplayRec* d = SheetDisplayRecord(o->placement.sheet);
-  if (d == nullptr) return nullptr;
-  if (record != nullptr) *record = d;
-  int guard = 0;
-  for (DrawObject* top = d->objects; top != nullptr && guard < 0x10000; top = top->next, ++guard) {
-    if (top == o) return o;
-    if (top->kind == kDrawGroup && GroupHolds(d, top, o, 0)) return top;
-  }
-  return nullptr;
+  DrawObject* top = DrawObjectFindTop(graph != nullptr ? graph->shownBy : nullptr);
+  if (top != nullptr && record != nullptr) *record = SheetDisplayRecord(top->placement.sheet);
+  return top;
 }
 
 bool Same(const RangeBounds& a, const RangeBounds& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -243,6 +221,24 @@ int MoveTo(NamedDisplayObject* graph, const RangeBounds& to) {
   return 0;
 }
 
+// The first placed graph after `start` (null: from the first) whose range
+// the test accepts.
+template <typename F>
+NamedDisplayObject* FirstPlacedAfter(const NamedDisplayObject* start, F&& accepts) {
+  NamedDisplayObject* found = nullptr;
+  bool after = start == nullptr;
+  NamedObjectsEach(CurrentFormatSet, [&](NamedDisplayObject* o) {
+    if (found != nullptr) return;
+    if (!after) {
+      after = o == start;
+      return;
+    }
+    RangeBounds b;
+    if (GraphRangeOf(o, &b) && accepts(b)) found = o;
+  });
+  return found;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ finding
@@ -270,16 +266,7 @@ NamedDisplayObject* GraphFindByRange(const RangeBounds* range, int keep) {
     });
     if (found == nullptr) found = holding;
   } else if (g_search.set) {
-    bool after = g_search.last == nullptr;
-    NamedObjectsEach(CurrentFormatSet, [&](NamedDisplayObject* o) {
-      if (found != nullptr) return;
-      if (!after) {
-        after = o == g_search.last;
-        return;
-      }
-      RangeBounds b;
-      if (GraphRangeOf(o, &b) && Inside(b, g_search.range)) found = o;
-    });
+    found = FirstPlacedAfter(g_search.last, [](const RangeBounds& b) { return Inside(b, g_search.range); });
   }
   g_search.last = found;
   if (!keep) g_search = Search{};
@@ -287,19 +274,9 @@ NamedDisplayObject* GraphFindByRange(const RangeBounds* range, int keep) {
 }
 
 NamedDisplayObject* GraphFindAtCell(int column, int row, NamedDisplayObject* start) {
-  const int sheet = WorkSheetNumber();
-  NamedDisplayObject* found = nullptr;
-  bool after = start == nullptr;
-  NamedObjectsEach(CurrentFormatSet, [&](NamedDisplayObject* o) {
-    if (found != nullptr) return;
-    if (!after) {
-      after = o == start;
-      return;
-    }
-    RangeBounds b;
-    if (GraphRangeOf(o, &b) && Holds(b, unsigned(sheet), unsigned(column), unsigned(row))) found = o;
-  });
-  return found;
+  const unsigned sheet = unsigned(WorkSheetNumber());
+  return FirstPlacedAfter(start,
+                          [&](const RangeBounds& b) { return Holds(b, sheet, unsigned(column), unsigned(row)); });
 }
 
 // The prompt's lookup of a pointed range: the graph placed over it, and the
