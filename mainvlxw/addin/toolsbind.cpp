@@ -158,7 +158,7 @@ OBTKINSTANCE instanceOf(uint32_t object) {
 }
 OBTKCLASS classOf(uint32_t cls) { return cls != 0 ? static_cast<OBTKCLASS>(g.e.OBTKNEARPOINTER(cls)) : nullptr; }
 
-bool ensureLoaded() { return g.session != nullptr || ToolsManagerLoad() != 0; }
+bool ensureLoaded() { return ToolsManagerLoad() != 0; }
 // An object handle is one of the session's: without a session there is
 // nothing to load the manager for (a release after the end would bring the
 // library back only to refuse the handle).
@@ -196,18 +196,22 @@ void keepExtent(uint32_t object) {
   g.lastHeight = height;
 }
 
+// The active object, before it is closed or destroyed, is updated once and
+// stops being the active one.
+void updateIfActive(uint32_t object) {
+  if (object == 0 || object != g.activeObject) return;
+  g.activeObject = 0;
+  if (g.e.OBTKUPDATE(instanceOf(object)) == 0) dropError();
+}
+
 // Closes the object open for editing, updating it first when it is also
 // the active one; both references are forgotten before the manager is
 // called, so that a close it reports back finds nothing left to do.
 void closeOpenObject() {
   const uint32_t open = g.openObject;
   if (open == 0) return;
-  const bool active = open == g.activeObject;
   g.openObject = 0;
-  if (active) {
-    g.activeObject = 0;
-    if (g.e.OBTKUPDATE(instanceOf(open)) == 0) dropError();
-  }
+  updateIfActive(open);
   ToolsObjectClose(open, 0);
 }
 
@@ -306,7 +310,6 @@ int ToolsManagerLoad() {
   }
   dropError();
   ToolsSessionEnd(g.session);
-  g.session = nullptr;
   return 0;
 }
 
@@ -329,17 +332,9 @@ int ToolsSessionEnd(ObtkSessionRec* session) {
 
 void ToolsShutdown() {
   if (g.session == nullptr) return;
-  if (const uint32_t open = g.openObject) {
-    // Updated once: the destroy then finds it no longer active.
-    if (open == g.activeObject) {
-      g.activeObject = 0;
-      if (g.e.OBTKUPDATE(instanceOf(open)) == 0) dropError();
-    }
-    ToolsObjectDestroy(open);
-    g.openObject = 0;
-  }
+  // The destroy updates the open object first when it is the active one.
+  if (g.openObject != 0) ToolsObjectDestroy(g.openObject);
   ToolsSessionEnd(g.session);
-  g.session = nullptr;
 }
 
 int ToolsDocRename() {
@@ -504,10 +499,7 @@ int ToolsObjectClose(uint32_t object, int destroying) {
 int ToolsObjectDestroy(uint32_t object) {
   if (!live(object)) return 0;
   if (g.openObject == object) g.openObject = 0;
-  if (g.activeObject == object) {
-    g.activeObject = 0;
-    if (g.e.OBTKUPDATE(instanceOf(object)) == 0) dropError();
-  }
+  updateIfActive(object);
   ToolsObjectClose(object, 1);
   if (g.e.OBTKDESTROYINSTANCE(instanceOf(object)) != 0) return 1;
   dropError();
