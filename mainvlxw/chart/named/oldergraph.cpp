@@ -71,6 +71,12 @@ constexpr uint8_t kByte62Set = 2;   // 1 is a choice the older kind has no bit f
 
 // The limits of the two scales: slots of the limit table (real n at 79 + 10n).
 constexpr int kScale1Low = 0, kScale1High = 3, kScale2Low = 1, kScale2High = 4;
+// Each scale in the block: its flag byte, then its low and high limits.
+struct Scale {
+  int offset, flag, low, high;
+};
+constexpr Scale kScales[2] = {{kOffScale1, kSetScale1, kScale1Low, kScale1High},
+                              {kOffScale2, kSetScale2, kScale2Low, kScale2High}};
 
 // The current type's older form and its sub-kind (0xFF: sub-kind 5 when
 // byte 65 is set, else 0).
@@ -112,6 +118,14 @@ bool ItemRange(const NameItemData* item, CellAddr* start, CellAddr* end) {
   return true;
 }
 
+// The range of a name item when it lies on the sheet saved, whose first
+// cell saved the older kind measures from.
+bool SavedSheetRange(const NameItemData* item, CellAddr* start, CellAddr* end) {
+  if (!ItemRange(item, start, end)) return false;
+  const unsigned sheet = CellAddrSheet(g_wksSave.first);
+  return CellAddrSheet(*start) == sheet && CellAddrSheet(*end) == sheet;
+}
+
 // A range as the older kind writes it: relative to the first cell saved, and
 // only on the sheet saved (-1, 0, -1, 0 for none).
 void RangeToBlock(const NameItemData* item, uint8_t out[kRangeBytes]) {
@@ -120,10 +134,8 @@ void RangeToBlock(const NameItemData* item, uint8_t out[kRangeBytes]) {
   PutWord(out + 4, 0xFFFF);
   PutWord(out + 6, 0);
   CellAddr s = 0, e = 0;
-  if (!ItemRange(item, &s, &e)) return;
+  if (!SavedSheetRange(item, &s, &e)) return;
   const CellAddr origin = g_wksSave.first;
-  const unsigned sheet = CellAddrSheet(origin);
-  if (CellAddrSheet(s) != sheet || CellAddrSheet(e) != sheet) return;
   PutWord(out, uint16_t(CellAddrColumn(s) - CellAddrColumn(origin)));
   PutWord(out + 2, uint16_t(CellAddrRow(s) - CellAddrRow(origin)));
   PutWord(out + 4, uint16_t(CellAddrColumn(e) - CellAddrColumn(origin)));
@@ -244,10 +256,8 @@ void OlderTitleFromRange(const ChartSettings* chart, int textItem, char* out, in
   if (room <= 0) return;
   out[0] = 0;
   CellAddr s = 0, e = 0;
-  if (!ItemRange(GraphNameLookup(kGraphSlotText + textItem, chart->ownerFile, chart), &s, &e)) return;
+  if (!SavedSheetRange(GraphNameLookup(kGraphSlotText + textItem, chart->ownerFile, chart), &s, &e)) return;
   const CellAddr origin = g_wksSave.first;
-  const unsigned sheet = CellAddrSheet(origin);
-  if (CellAddrSheet(s) != sheet || CellAddrSheet(e) != sheet) return;
   char text[64];
   char* cursor = text;
   const char* limit = text + sizeof text - 1;
@@ -288,11 +298,7 @@ int OlderGraphBuild(const ChartSettings* c, uint8_t out[kOlderGraphBlockBytes]) 
     else lost = true;
     out[kOffLabelPos + s] = B(c, kChartSetLabelPos + s);
   }
-  struct Scale {
-    int offset, flag, low, high;
-  };
-  for (const Scale& s : {Scale{kOffScale1, kSetScale1, kScale1Low, kScale1High},
-                         Scale{kOffScale2, kSetScale2, kScale2Low, kScale2High}}) {
+  for (const Scale& s : kScales) {
     out[s.offset] = B(c, s.flag);
     if (!LimitToBlock(ChartSettingReal(c, s.low), out + s.offset + 1)) lost = true;
     if (!LimitToBlock(ChartSettingReal(c, s.high), out + s.offset + 9)) lost = true;
@@ -373,11 +379,7 @@ int OlderGraphApply(uint16_t length, ChartSettings* c, const uint8_t* p) {
     c->image[kChartSetKind + s] = kFormatOfOlder[f < sizeof kFormatOfOlder ? f : 3];
     c->image[kChartSetLabelPos + s] = p[kOffLabelPos + s];
   }
-  struct Scale {
-    int offset, flag, low, high;
-  };
-  for (const Scale& s : {Scale{kOffScale1, kSetScale1, kScale1Low, kScale1High},
-                         Scale{kOffScale2, kSetScale2, kScale2Low, kScale2High}}) {
+  for (const Scale& s : kScales) {
     c->image[s.flag] = p[s.offset] != 0 ? 255 : 0;
     ChartSettingRealStore(c, s.low, LimitFromBlock(p + s.offset + 1));
     ChartSettingRealStore(c, s.high, LimitFromBlock(p + s.offset + 9));
