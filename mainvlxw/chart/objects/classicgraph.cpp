@@ -46,14 +46,13 @@ bool Digit(uint32_t k) { return k >= '0' && k <= '9'; }
 char g_list[kPanelNumberListMax + 1];
 int g_cursor = 0;
 
-void CellPaint(int cell) {
+// A colour cell of the grid painted in the colour, or its cursor frame.
+void GridCellPaint(int cell, uint8_t colour, int frame) {
   const int row = cell / kPaletteColumns, column = cell % kPaletteColumns;
-  PanelCellsPaint(kGridColumn + column * kCellColumns, kGridLine + row, kCellColumns, 1, uint8_t(cell), 0);
+  PanelCellsPaint(kGridColumn + column * kCellColumns, kGridLine + row, kCellColumns, 1, colour, frame);
 }
-void CursorPaint(int cell, uint8_t colour) {
-  const int row = cell / kPaletteColumns, column = cell % kPaletteColumns;
-  PanelCellsPaint(kGridColumn + column * kCellColumns, kGridLine + row, kCellColumns, 1, colour, 1);
-}
+void CellPaint(int cell) { GridCellPaint(cell, uint8_t(cell), 0); }
+void CursorPaint(int cell, uint8_t colour) { GridCellPaint(cell, colour, 1); }
 
 // The classic screen's view while the chart engine draws there.
 struct ClassicView {
@@ -62,6 +61,11 @@ struct ClassicView {
   bool drawing;
 };
 ClassicView g_view{};
+
+// The area in character cells: the screen's as the drawing began, else the
+// panel's now.
+int16_t AreaWidth() { return g_view.width > 0 ? g_view.width : int16_t(PanelWidth()); }
+int16_t AreaHeight() { return g_view.height > 0 ? g_view.height : int16_t(PanelLineCount()); }
 
 }  // namespace
 
@@ -196,8 +200,7 @@ int ClassicGraphScreenEnd(int) {
 NamedDisplayObject* ClassicGraphScreenObject() { return g_view.object; }
 
 void ClassicGraphAreaSize(int16_t* x0, int16_t* x1, int16_t* y0, int16_t* y1) {
-  const int16_t w = g_view.width > 0 ? g_view.width : int16_t(PanelWidth());
-  const int16_t h = g_view.height > 0 ? g_view.height : int16_t(PanelLineCount());
+  const int16_t w = AreaWidth(), h = AreaHeight();
   *x0 = 0;
   *x1 = int16_t(w - 1);
   *y0 = 0;
@@ -208,8 +211,7 @@ int32_t ClassicGraphTextFit(const char* text, int textWidth, int textHeight) {
   if (text == nullptr || std::strlen(text) > size_t(kTextFitMax)) return -1;
   const PanelCellSize cell = LayerPanelCellSize();
   const int cw = cell.width, ch = cell.height;
-  const int16_t w = g_view.width > 0 ? g_view.width : int16_t(PanelWidth());
-  const int16_t h = g_view.height > 0 ? g_view.height : int16_t(PanelLineCount());
+  const int16_t w = AreaWidth(), h = AreaHeight();
   const int areaWidth = cw * w, areaHeight = ch * h;
   if (textWidth > areaWidth || textHeight > areaHeight || areaWidth <= 0 || areaHeight <= 0) return -1;
   auto fit = [](int size, int area) {
