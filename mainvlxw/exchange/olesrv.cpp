@@ -147,7 +147,7 @@ int renderByList(uint16_t format, const RangeDesc* range, HGLOBAL* out) {
 
 // The native data: the header, then the whole worksheet file as the file
 // layer writes it into memory.
-int nativeWrite(const RangeDesc* range, int16_t file, const OleServerObject* o, HGLOBAL* out) {
+int OleNativeWrite(const RangeDesc* range, int16_t file, const OleServerObject* o, HGLOBAL* out) {
   *out = 0;
   const FileMadeCurrent current(file);
   HGLOBAL block = GlobalAlloc(kShareFlags | GMEM_ZEROINIT, kImageStep + kMemImageHeader);
@@ -232,7 +232,7 @@ void chartShown(OleServerObject* o, int graph, uint8_t kind) {
 
 // The native data read into the current file; the header's range becomes
 // the object's and the selection, its name the object's item.
-int nativeRead(OleServerObject* o, HGLOBAL data) {
+int OleNativeRead(OleServerObject* o, HGLOBAL data) {
   const auto* p = static_cast<const uint8_t*>(GlobalLock(data));
   if (!p) return kXmsgNoMemory;
   const DWORD size = GlobalSize(data);
@@ -354,7 +354,7 @@ std::vector<uint16_t> formatSequence(uint16_t flags) {
 
 // The file a client names (Windows set), opened as the open dialog hands a
 // name on; -1 when the name cannot be held or no such file is open after.
-int16_t fileOpenedFor(const char* windowsName) {
+int16_t OleDocOpenFile(const char* windowsName) {
   char name[kPathTextMax * 3 + 1] = "";
   if (TextAnsiToMbcs(windowsName, name, sizeof name) == 0) return -1;
   FileOpenCommand(name, nullptr, kReservationTake, kVariantAfter, kTypeWorksheetFile, kOpenKindNormal,
@@ -365,14 +365,14 @@ int16_t fileOpenedFor(const char* windowsName) {
   return file;
 }
 
-OLESTATUS srvOpen(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR docName, LPOLESERVERDOC* out) {
+OLESTATUS OleSrvOpen(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR docName, LPOLESERVERDOC* out) {
   if (programBusy()) return OLE_BUSY;
   const Busy busy;
   if (!docName || !out) return OLE_ERROR_OPEN;
   g_fileOpenNewId = -1;
   // The file becomes this client's document, not one registered on its own.
   OleDocRegistrationHold(1);
-  const int16_t file = fileOpenedFor(docName);
+  const int16_t file = OleDocOpenFile(docName);
   OleDocRegistrationHold(0);
   if (file < 0) return OLE_ERROR_OPEN;
   OleServerDoc* d = OleDocCreate(file, kOleDocNamed);
@@ -384,14 +384,14 @@ OLESTATUS srvOpen(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR docName, LPOLESERVERDO
 
 // A new document for a client: an untitled worksheet, or one opened from
 // the template.
-OLESTATUS docNew(LHSERVERDOC lh, OLE_LPCSTR templateName, LPOLESERVERDOC* out) {
+OLESTATUS OleDocNew(LHSERVERDOC lh, OLE_LPCSTR templateName, LPOLESERVERDOC* out) {
   if (!out) return OLE_ERROR_NEW;
   const OLESTATUS failed = templateName ? OLE_ERROR_TEMPLATE : OLE_ERROR_NEW;
   int16_t file = -1;
   OleDocRegistrationHold(1);
   g_fileOpenNewId = -1;
   if (templateName) {
-    file = fileOpenedFor(templateName);
+    file = OleDocOpenFile(templateName);
   } else {
     char name[kPathTextMax + 1] = "";
     if (FileNameNewDefault(name) == 0 && FileNewAfter(name) == 0 && FileLookup(g_fileOpenNewId)) file = g_fileOpenNewId;
@@ -405,24 +405,24 @@ OLESTATUS docNew(LHSERVERDOC lh, OLE_LPCSTR templateName, LPOLESERVERDOC* out) {
   return OLE_OK;
 }
 
-OLESTATUS srvCreate(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR, OLE_LPCSTR, LPOLESERVERDOC* out) {
+OLESTATUS OleSrvCreate(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR, OLE_LPCSTR, LPOLESERVERDOC* out) {
   if (programBusy()) return OLE_BUSY;
   const Busy busy;
-  return docNew(lh, nullptr, out);
+  return OleDocNew(lh, nullptr, out);
 }
 
-OLESTATUS srvCreateFromTemplate(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR, OLE_LPCSTR, OLE_LPCSTR templateName,
+OLESTATUS OleSrvCreateFromTemplate(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR, OLE_LPCSTR, OLE_LPCSTR templateName,
                                 LPOLESERVERDOC* out) {
   if (programBusy()) return OLE_BUSY;
   const Busy busy;
   if (!templateName || !*templateName) return OLE_ERROR_TEMPLATE;
-  return docNew(lh, templateName, out);
+  return OleDocNew(lh, templateName, out);
 }
 
-OLESTATUS srvEdit(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR, OLE_LPCSTR, LPOLESERVERDOC* out) {
+OLESTATUS OleSrvEdit(LPOLESERVER, LHSERVERDOC lh, OLE_LPCSTR, OLE_LPCSTR, LPOLESERVERDOC* out) {
   if (programBusy()) return OLE_BUSY;
   const Busy busy;
-  return docNew(lh, nullptr, out);
+  return OleDocNew(lh, nullptr, out);
 }
 
 OLESTATUS srvExit(LPOLESERVER) {
@@ -434,16 +434,16 @@ OLESTATUS srvExit(LPOLESERVER) {
   return OLE_OK;
 }
 
-OLESTATUS srvRelease(LPOLESERVER) {
+OLESTATUS OleSrvRelease(LPOLESERVER) {
   OleServerReleased();
   return OLE_OK;
 }
 
-OLESTATUS srvExecute(LPOLESERVER, HGLOBAL) { return OLE_ERROR_COMMAND; }
+OLESTATUS OleSrvExecute(LPOLESERVER, HGLOBAL) { return OLE_ERROR_COMMAND; }
 
 // ---------------------------------------------------------------- document methods
 
-OLESTATUS docSave(LPOLESERVERDOC p) {
+OLESTATUS OleDocSave(LPOLESERVERDOC p) {
   if (programBusy()) return OLE_BUSY;
   const Busy busy;
   OleServerDoc* d = docOf(p);
@@ -457,7 +457,7 @@ OLESTATUS docSave(LPOLESERVERDOC p) {
   return OLE_OK;
 }
 
-OLESTATUS docClose(LPOLESERVERDOC p) {
+OLESTATUS OleDocClose(LPOLESERVERDOC p) {
   if (programBusy()) return OLE_BUSY;
   OleServerDoc* d = docOf(p);
   const LHSERVERDOC lh = d->oleHandle;
@@ -477,7 +477,7 @@ OLESTATUS docClose(LPOLESERVERDOC p) {
   return lh ? OleSvr().revokeDoc(lh) : OLE_OK;
 }
 
-OLESTATUS docSetHostNames(LPOLESERVERDOC p, OLE_LPCSTR client, OLE_LPCSTR clientDoc) {
+OLESTATUS OleDocSetHostNames(LPOLESERVERDOC p, OLE_LPCSTR client, OLE_LPCSTR clientDoc) {
   OleServerDoc* d = docOf(p);
   if (d->fileId != CurrentFile()) DocWindowActivate(nullptr, d->fileId);
   const uint16_t docAtom = GlobalAddAtom(clientDoc ? clientDoc : "");
@@ -501,9 +501,9 @@ OLESTATUS docSetHostNames(LPOLESERVERDOC p, OLE_LPCSTR client, OLE_LPCSTR client
   return OLE_OK;
 }
 
-OLESTATUS docSetDimensions(LPOLESERVERDOC, const RECT*) { return OLE_OK; }
+OLESTATUS OleDocSetDimensions(LPOLESERVERDOC, const RECT*) { return OLE_OK; }
 
-OLESTATUS docGetObject(LPOLESERVERDOC p, OLE_LPCSTR item, LPOLEOBJECT* out, LPOLECLIENT client) {
+OLESTATUS OleDocGetObject(LPOLESERVERDOC p, OLE_LPCSTR item, LPOLEOBJECT* out, LPOLECLIENT client) {
   OleServerDoc* d = docOf(p);
   if (!out) return OLE_ERROR_GENERIC;
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(OleServerObject));
@@ -531,21 +531,21 @@ OLESTATUS docRelease(LPOLESERVERDOC p) {
   return OLE_OK;
 }
 
-OLESTATUS docSetColorScheme(LPOLESERVERDOC, const LOGPALETTE*) { return OLE_OK; }
-OLESTATUS docExecute(LPOLESERVERDOC, HGLOBAL) { return OLE_ERROR_COMMAND; }
+OLESTATUS OleDocSetColorScheme(LPOLESERVERDOC, const LOGPALETTE*) { return OLE_OK; }
+OLESTATUS OleDocExecute(LPOLESERVERDOC, HGLOBAL) { return OLE_ERROR_COMMAND; }
 
 // ---------------------------------------------------------------- object methods
 
-void* objQueryProtocol(LPOLEOBJECT o, OLE_LPCSTR protocol) {
+void* OleObjQueryProtocol(LPOLEOBJECT o, OLE_LPCSTR protocol) {
   return protocol && std::strcmp(protocol, kProtocol) == 0 ? o : nullptr;
 }
 
-OLESTATUS objRelease(LPOLEOBJECT p) {
+OLESTATUS OleObjRelease(LPOLEOBJECT p) {
   OleObjFree(objOf(p));
   return OLE_OK;
 }
 
-OLESTATUS objShow(LPOLEOBJECT p, BOOL takeFocus) {
+OLESTATUS OleObjShow(LPOLEOBJECT p, BOOL takeFocus) {
   if (programBusy()) return OLE_BUSY;
   const Busy busy;
   const OleServerObject* o = objOf(p);
@@ -558,12 +558,12 @@ OLESTATUS objShow(LPOLEOBJECT p, BOOL takeFocus) {
   return OLE_OK;
 }
 
-OLESTATUS objDoVerb(LPOLEOBJECT p, UINT verb, BOOL show, BOOL takeFocus) {
+OLESTATUS OleObjDoVerb(LPOLEOBJECT p, UINT verb, BOOL show, BOOL takeFocus) {
   if (verb != 0) return OLE_ERROR_DOVERB;
-  return show ? objShow(p, takeFocus) : OLE_OK;
+  return show ? OleObjShow(p, takeFocus) : OLE_OK;
 }
 
-OLESTATUS objSetData(LPOLEOBJECT p, OLECLIPFORMAT format, HANDLE data) {
+OLESTATUS OleObjSetData(LPOLEOBJECT p, OLECLIPFORMAT format, HANDLE data) {
   OLESTATUS st = OLE_ERROR_FORMAT;
   if (programBusy()) {
     st = OLE_BUSY;
@@ -573,7 +573,7 @@ OLESTATUS objSetData(LPOLEOBJECT p, OLECLIPFORMAT format, HANDLE data) {
     if (format == g_exchangeFormats.oleNative && format != 0) {
       const int16_t file = fileOf(o);
       const FileMadeCurrent current(file);
-      const int e = nativeRead(o, data);
+      const int e = OleNativeRead(o, data);
       st = e == 0 ? OLE_OK : e == kXmsgNoMemory ? OLE_ERROR_MEMORY : OLE_ERROR_POKE_NATIVE;
     } else if (format == OleDocInfoFormat() && format != 0) {
       st = FieldExchangeBegin(o, data) ? OLE_OK : OLE_ERROR_FORMAT;
@@ -587,7 +587,7 @@ OLESTATUS objSetTargetDevice(LPOLEOBJECT, HGLOBAL) { return OLE_OK; }
 OLESTATUS objSetBounds(LPOLEOBJECT, const RECT*) { return OLE_OK; }
 OLESTATUS objSetColorScheme(LPOLEOBJECT, const LOGPALETTE*) { return OLE_OK; }
 
-OLECLIPFORMAT objEnumFormats(LPOLEOBJECT p, OLECLIPFORMAT previous) {
+OLECLIPFORMAT OleObjEnumFormats(LPOLEOBJECT p, OLECLIPFORMAT previous) {
   const OleServerObject* o = objOf(p);
   const uint16_t flags = (o->flags & kOleObjChart) ? 1 : 0;
   uint16_t older = 0;
@@ -600,11 +600,14 @@ OLECLIPFORMAT objEnumFormats(LPOLEOBJECT p, OLECLIPFORMAT previous) {
 
 }  // namespace
 
-OLESERVERVTBL g_oleServerMethods{srvOpen, srvCreate, srvCreateFromTemplate, srvEdit, srvExit, srvRelease, srvExecute};
-OLESERVERDOCVTBL g_oleDocMethods{docSave,         docClose,   docSetHostNames,   docSetDimensions,
-                                 docGetObject,    docRelease, docSetColorScheme, docExecute};
-OLEOBJECTVTBL g_oleObjectMethods{objQueryProtocol,  objRelease,   objShow,     objDoVerb,      OLESRVOBJGETDATA,
-                                 objSetData,        objSetTargetDevice, objSetBounds, objEnumFormats, objSetColorScheme};
+OLESERVERVTBL g_oleServerMethods{OleSrvOpen, OleSrvCreate,  OleSrvCreateFromTemplate, OleSrvEdit,
+                                 srvExit,    OleSrvRelease, OleSrvExecute};
+OLESERVERDOCVTBL g_oleDocMethods{OleDocSave,      OleDocClose, OleDocSetHostNames,   OleDocSetDimensions,
+                                 OleDocGetObject, docRelease,  OleDocSetColorScheme, OleDocExecute};
+OLEOBJECTVTBL g_oleObjectMethods{OleObjQueryProtocol, OleObjRelease,      OleObjShow,
+                                 OleObjDoVerb,        OLESRVOBJGETDATA,   OleObjSetData,
+                                 objSetTargetDevice,  objSetBounds,       OleObjEnumFormats,
+                                 objSetColorScheme};
 
 int OleServerBusy() { return g_busy > 0 ? 1 : 0; }
 
@@ -665,7 +668,7 @@ uint16_t OLECORERENDEROBJ(uint16_t* out, const void* rangeArg, uint16_t format, 
   else if (!OleObjRange(o, &range)) return kXmsgUnknownFormat;
   HGLOBAL h = 0;
   int e;
-  if (format == g_exchangeFormats.oleNative && format != 0) e = nativeWrite(&range, file, o, &h);
+  if (format == g_exchangeFormats.oleNative && format != 0) e = OleNativeWrite(&range, file, o, &h);
   else if (format && (format == g_exchangeFormats.ownerLink || format == g_exchangeFormats.objectLink ||
                       format == g_exchangeFormats.link))
     e = renderLink(format, &range, &h);
