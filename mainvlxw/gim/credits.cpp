@@ -89,7 +89,7 @@ void SpriteFree(CreditsSprite* s) {
 // A sprite strip: its header, then a device-independent bitmap that holds
 // the frames one above the other. Everything is checked against the
 // resource's size before the bitmap is made.
-CreditsSprite* SpriteLoad(HINSTANCE module, HDC dc, uint16_t id, uint16_t frames, uint16_t delay) {
+CreditsSprite* CreditsSpriteLoad(HINSTANCE module, HDC dc, uint16_t id, uint16_t frames, uint16_t delay) {
   const HRSRC found = FindResource(module, MAKEINTRESOURCE(id), kSpriteType);
   if (found == 0 || frames == 0) return nullptr;
   const DWORD size = SizeofResource(module, found);
@@ -142,7 +142,7 @@ void SpriteDraw(HDC dc, const CreditsSprite* s, int x, int y) {
 
 // The frame at its new place and the old place erased in one copy, so that
 // nothing flickers.
-void SpriteMove(HDC dc, const CreditsSprite* s, int oldX, int oldY, int newX, int newY) {
+void CreditsSpriteMove(HDC dc, const CreditsSprite* s, int oldX, int oldY, int newX, int newY) {
   if (oldX == newX && oldY == newY) {
     SpriteDraw(dc, s, newX, newY);
     return;
@@ -207,7 +207,7 @@ char* TextLoad(HINSTANCE module, uint16_t id, uint32_t* bytes, uint32_t* startsA
   return copy;
 }
 
-CreditsTextPane* PaneOpen(CreditsWindowRecord* r, const RECT& area, uint16_t textId) {
+CreditsTextPane* CreditsTextPaneOpen(CreditsWindowRecord* r, const RECT& area, uint16_t textId) {
   auto* p = new (std::nothrow) CreditsTextPane{};
   if (p == nullptr) return nullptr;
   uint32_t startsAt = 0;
@@ -247,7 +247,7 @@ bool TextRemains(const CreditsTextPane* p) {
 void TextStep(CreditsTextPane* p) { p->next += std::strlen(p->next) + 1; }
 
 // The next paragraph, word-wrapped and centred vertically; 0 at the end.
-int TextParagraph(CreditsTextPane* p) {
+int CreditsTextParagraph(CreditsTextPane* p) {
   if (!TextRemains(p)) return 0;
   const HDC dc = GetDC(p->window);
   if (dc != 0) {
@@ -270,7 +270,7 @@ int TextParagraph(CreditsTextPane* p) {
 
 // Four pixels up; a new line at the bottom once a line's height has passed.
 // 0 once the text has ended and its last line has left the pane.
-int TextScroll(CreditsTextPane* p) {
+int CreditsTextScroll(CreditsTextPane* p) {
   const bool remains = TextRemains(p);
   if (!remains && p->lastBottom < p->client.top) return 0;
   ScrollWindow(p->window, 0, -kScrollStep, &p->client, &p->client);
@@ -304,7 +304,7 @@ void ThreadFree(CreditsThread* t) {
   delete t;
 }
 
-CreditsThread* ThreadLoad(CreditsWindowRecord* r, uint16_t id) {
+CreditsThread* CreditsThreadLoad(CreditsWindowRecord* r, uint16_t id) {
   const HRSRC found = FindResource(r->module, MAKEINTRESOURCE(id), kThreadType);
   if (found == 0) return nullptr;
   const DWORD size = SizeofResource(r->module, found);
@@ -343,7 +343,7 @@ int32_t AxisVelocity(int target, int anchor, int position, uint16_t steps) {
   return static_cast<int32_t>(difference < 0 ? -magnitude : magnitude);
 }
 
-void GlideVelocity(CreditsThread* t, int targetX, int targetY) {
+void CreditsGlideVelocity(CreditsThread* t, int targetX, int targetY) {
   t->velocityX = AxisVelocity(targetX, t->anchorX, t->x, t->glideSteps);
   t->velocityY = AxisVelocity(targetY, t->anchorY, t->y, t->glideSteps);
 }
@@ -352,7 +352,7 @@ void GlideStart(CreditsThread* t, HDC dc, int targetX, int targetY, uint16_t ste
   t->glideSteps = steps;
   t->accumulatorX = static_cast<int32_t>(t->x) * 65536;
   t->accumulatorY = static_cast<int32_t>(t->y) * 65536;
-  GlideVelocity(t, targetX, targetY);
+  CreditsGlideVelocity(t, targetX, targetY);
   if (t->sprite != nullptr && !(t->flags & kThreadHidden)) SpriteShow(t, dc);
   if (t->glideSteps > 1) --t->glideSteps;
 }
@@ -398,7 +398,7 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         if (t->sprite != nullptr && (t->flags & kThreadDrawn)) SpriteErase(t, dc);
         SpriteFree(t->sprite);
         t->flags &= static_cast<uint16_t>(~kThreadDrawn);
-        t->sprite = SpriteLoad(r->module, dc, a[0], a[1], a[2]);
+        t->sprite = CreditsSpriteLoad(r->module, dc, a[0], a[1], a[2]);
         if (t->sprite == nullptr) {
           fail();
           break;
@@ -465,7 +465,7 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
             fail();
             break;
           }
-          t->pane = PaneOpen(r, RECT{left, top, right, bottom}, a[8]);
+          t->pane = CreditsTextPaneOpen(r, RECT{left, top, right, bottom}, a[8]);
           if (t->pane == nullptr) {
             fail();
             break;
@@ -477,9 +477,9 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         t->countdown = delay;
         int more;
         if (delay != 0) {
-          more = TextParagraph(t->pane);
+          more = CreditsTextParagraph(t->pane);
         } else {
-          more = TextScroll(t->pane);
+          more = CreditsTextScroll(t->pane);
           t->countdown = 1;
         }
         if (!more) {
@@ -492,7 +492,7 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         break;
       }
       case kOpStart:
-        if (ThreadLoad(r, a[0]) == nullptr) fail();
+        if (CreditsThreadLoad(r, a[0]) == nullptr) fail();
         ip += length;
         stop = true;
         break;
@@ -512,7 +512,7 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
         const int targetY = (other->accumulatorY >> 16) + other->anchorY;
         bool over = targetX - t->anchorX == t->x && targetY - t->anchorY == t->y;
         if (!over) {
-          GlideVelocity(t, targetX, targetY);
+          CreditsGlideVelocity(t, targetX, targetY);
           t->accumulatorX += t->velocityX;
           t->accumulatorY += t->velocityY;
           newX = t->accumulatorX >> 16, newY = t->accumulatorY >> 16;
@@ -576,7 +576,7 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
     // Every failure ends the tick.
     if (t->flags & kThreadError) stop = true;
     if (move && t->sprite != nullptr && !(t->flags & kThreadHidden)) {
-      SpriteMove(dc, t->sprite, t->x, t->y, newX, newY);
+      CreditsSpriteMove(dc, t->sprite, t->x, t->y, newX, newY);
       t->flags |= kThreadDrawn;
     }
     if (newX != t->x || newY != t->y) {
@@ -593,7 +593,7 @@ void ScriptRun(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
   t->current = ip;
 }
 
-void ThreadTick(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
+void CreditsThreadTick(CreditsWindowRecord* r, CreditsThread* t, HDC dc) {
   if (t->flags & kThreadError) {
     t->flags |= kThreadFinished;
     return;
@@ -623,7 +623,7 @@ void RecordFree(CreditsWindowRecord* r) {
   delete r;
 }
 
-CreditsWindowRecord* Load(HWND window, HINSTANCE module, int width, int height) {
+CreditsWindowRecord* CreditsLoad(HWND window, HINSTANCE module, int width, int height) {
   auto* r = new (std::nothrow) CreditsWindowRecord{};
   if (r == nullptr) return nullptr;
   r->module = module;
@@ -642,7 +642,7 @@ CreditsWindowRecord* Load(HWND window, HINSTANCE module, int width, int height) 
       break;
     }
     if (ids[i] == 0) break;
-    ok = ThreadLoad(r, ids[i]) != nullptr;
+    ok = CreditsThreadLoad(r, ids[i]) != nullptr;
   }
   if (loaded != 0) FreeResource(loaded);
   if (!ok) {
@@ -657,7 +657,7 @@ void Tick(CreditsWindowRecord* r, HWND window) {
   if (dc == 0) return;
   for (CreditsThread* t = r->first; t != nullptr; t = t->next) {
     if (t->flags & kThreadFinished) continue;
-    ThreadTick(r, t, dc);
+    CreditsThreadTick(r, t, dc);
     if (t->flags & kThreadFinished) ++r->finished;
   }
   ReleaseDC(window, dc);
@@ -729,7 +729,7 @@ extern "C" LRESULT R4EGG_WND(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
       const auto module = static_cast<HINSTANCE>(reinterpret_cast<uintptr_t>(cs->lpCreateParams));
-      CreditsWindowRecord* r = Load(window, module, cs->cx, cs->cy);
+      CreditsWindowRecord* r = CreditsLoad(window, module, cs->cx, cs->cy);
       if (r == nullptr) return -1;
       SetWindowLong(window, 0, static_cast<LONG>(FarRefOf(r)));
       return 0;

@@ -200,7 +200,7 @@ RECT PaletteRect() {
 
 bool Floating() { return g.position == kPosFloating; }
 
-RECT DockArea(uint16_t position) {
+RECT IconDockArea(uint16_t position) {
   RECT r{};
   if (position == kPosFloating) {
     r = {g.floating[0], g.floating[1], static_cast<int16_t>(g.floating[0] + g.floating[2]),
@@ -333,7 +333,7 @@ int CustomMacroRun(ZCO_TOOLINST* instance) {
   return MacroHand(instance, lines, kCtxCustomMacro);
 }
 
-void MenuCommandRun(ZCO_TOOLINST* instance, uint16_t id) {
+void IconMenuCommandRun(ZCO_TOOLINST* instance, uint16_t id) {
   const HWND frame = Frame();
   const HMENU menu = frame != 0 ? GetMenu(frame) : 0;
   const UINT state = menu != 0 ? GetMenuState(menu, id, MF_BYCOMMAND) : static_cast<UINT>(-1);
@@ -362,7 +362,7 @@ void IconCommandRun(HWND palette) {
   if (id >= 9000 && id <= 10000) {
     if (const int e = BuiltInMacroRun(instance, id)) Report(static_cast<int16_t>(e));
   } else if (id >= 500 && id <= 1500) {
-    MenuCommandRun(instance, id);
+    IconMenuCommandRun(instance, id);
   } else if (id >= 1501 && id <= 2500) {
     const bool keys = id == 1513 || id == 1514;
     const uint16_t before = keys ? 0 : ModeIndicatorSet(kModeReady);
@@ -389,7 +389,7 @@ DWORD Notify(HWND owner, HWND palette, WORD, WORD, WORD kind, void* p1, void* p2
         g.position = static_cast<uint16_t>(ToPalette(kPalPosition) & 0xFF);
         if (before == kPosFloating) ToPalette(kPalFloatingRect, reinterpret_cast<LPARAM>(g.floating));
       }
-      if (p2 != nullptr) *static_cast<RECT*>(p2) = DockArea(g.position);
+      if (p2 != nullptr) *static_cast<RECT*>(p2) = IconDockArea(g.position);
       return 1;
     case kNoteHoverEnd:
       CaptionTextPaint(nullptr);

@@ -182,7 +182,7 @@ void KillTimerKept() {
   g_bar.timer = 0;
 }
 
-void TimerStart() {
+void StatusTimerStart() {
   KillTimerKept();
   g_bar.timer = static_cast<uint16_t>(SetTimer(0, 0, g_bar.interval, &TimerRoutine));
   if (g_bar.timer == 0) {
@@ -229,7 +229,7 @@ void ItemDraw(int i) {
   if (g_lib.itemText != nullptr) g_lib.itemText(handle, text, 0);
 }
 
-void ItemRefresh(int i, int force) {
+void StatusItemRefresh(int i, int force) {
   if (i < 0 || !IsBuilt()) return;
   // Bit index + 1 of a 16-bit word, widened with its sign: item 14 marks
   // the bits above it too, which the flush ignores; from item 15 on there
@@ -328,7 +328,7 @@ int Build() {
   if (g_lib.itemRedraw == nullptr) g_lib.itemRedraw = Bind<SbItemRedrawFn>(kSbOrdItemRedraw);
   if (g_lib.itemText == nullptr) g_lib.itemText = Bind<SbItemTextFn>(kSbOrdItemText);
   if (g_lib.itemBitmap == nullptr) g_lib.itemBitmap = Bind<SbItemBitmapFn>(kSbOrdItemBitmap);
-  TimerStart();
+  StatusTimerStart();
   CachesEmpty();
   StatusRecorderIndicatorSet(RecorderFlagsGet() == 0 ? 1 : 0);
   UndoTypeHandlerSet(kUndoKind, &UndoShowReplayEntry);
@@ -426,7 +426,7 @@ void StatusBarShow(int show, int remember) {
       Build();
       const int k = FindKind(kSbListFormat);
       if (k >= 0) Put16(ItemAt(g_bar.current, k), kSbItemType, 0xFFFF);
-      TimerStart();
+      StatusTimerStart();
       FrameRelayout();
     }
   } else if (before != 0 && show == 0) {
@@ -505,12 +505,12 @@ int StatusBarUpdate(int force) {
     if (g_bar.interval != g_bar.mTimeOut) {
       g_bar.interval = g_bar.mTimeOut;
       g_bar.hold = g_bar.mtHold;
-      if (IsBuilt()) TimerStart();
+      if (IsBuilt()) StatusTimerStart();
     }
   } else if (g_bar.interval != g_bar.iTimeOut) {
     g_bar.interval = g_bar.iTimeOut;
     g_bar.hold = g_bar.itHold;
-    if (IsBuilt()) TimerStart();
+    if (IsBuilt()) StatusTimerStart();
   }
   if (g_bar.shown != 0 && g_bar.bar != 0 && g_bar.current != nullptr && CurrentFormatSet != nullptr) {
     if (!IsBuilt()) {
@@ -520,13 +520,13 @@ int StatusBarUpdate(int force) {
     if (ContextKindNow() != g_bar.contextKind) StatusBarContextChange();
     const int16_t kind = g_bar.contextKind;
     if (kind == 0 || kind == 3) {
-      ItemRefresh(FindKind(kSbListFace), force);
-      ItemRefresh(FindKind(kSbListSize), force);
+      StatusItemRefresh(FindKind(kSbListFace), force);
+      StatusItemRefresh(FindKind(kSbListSize), force);
       const int cell = FindType(kSbTypeCellSize);
-      if (cell >= 0 && Get16(ItemAt(g_bar.current, cell), kSbItemType) == kSbTypeCellSize) ItemRefresh(cell, force);
-      if (kind == 0) ItemRefresh(FindKind(kSbListStyle), force);
-      ItemRefresh(FindKind(kSbListDecimals), force);
-      ItemRefresh(FindKind(kSbListFormat), force);
+      if (cell >= 0 && Get16(ItemAt(g_bar.current, cell), kSbItemType) == kSbTypeCellSize) StatusItemRefresh(cell, force);
+      if (kind == 0) StatusItemRefresh(FindKind(kSbListStyle), force);
+      StatusItemRefresh(FindKind(kSbListDecimals), force);
+      StatusItemRefresh(FindKind(kSbListFormat), force);
     } else {
       // Outside the sheet the drawing layer's selection has no format or
       // font to offer.
@@ -540,24 +540,24 @@ int StatusBarUpdate(int force) {
         } else {
           ItemEnable(i, false);
         }
-        ItemRefresh(i, force);
+        StatusItemRefresh(i, force);
       }
       const int style = FindKind(kSbListStyle);
       ItemEnable(style, false);
-      ItemRefresh(style, force);
+      StatusItemRefresh(style, force);
       for (uint16_t k : {kSbListFace, kSbListSize}) {
         const int i = FindKind(k);
         ItemEnable(i, (caps & 0x10) != 0);
-        ItemRefresh(i, force);
+        StatusItemRefresh(i, force);
       }
       const int cell = FindType(kSbTypeCellSize);
       if (cell >= 0 && Get16(ItemAt(g_bar.current, cell), kSbItemType) == kSbTypeCellSize) {
         Put16(ItemAt(g_bar.current, cell), kSbItemType, kSbTypeDateTime);
         Put16(ItemAt(g_bar.current, cell), kSbItemMemo, 1);
-        ItemRefresh(cell, force);
+        StatusItemRefresh(cell, force);
       }
     }
-    if (kind != 4) ItemRefresh(FindType(kSbTypeIndicators), force);
+    if (kind != 4) StatusItemRefresh(FindType(kSbTypeIndicators), force);
   }
   g_bar.defer = 0;
   return 0;
@@ -614,7 +614,7 @@ void StatusIndicatorChange(uint16_t code, int on, int force, uint16_t bits) {
       if (i < 0 || g_bar.current == nullptr) return;
       if (live) {
         ItemEnable(i, on != 0);
-        ItemRefresh(i, force);
+        StatusItemRefresh(i, force);
       } else {
         uint8_t* item = ItemAt(g_bar.current, i);
         item[kSbItemFlags] = static_cast<uint8_t>(on != 0 ? item[kSbItemFlags] & ~kSbFlagDisabled
@@ -625,7 +625,7 @@ void StatusIndicatorChange(uint16_t code, int on, int force, uint16_t bits) {
     case 606: {
       if (!live) return;
       const int i = FindType(kSbTypeDateTime);
-      if (i >= 0 && Get16(ItemAt(g_bar.current, i), kSbItemType) == kSbTypeDateTime) ItemRefresh(i, force);
+      if (i >= 0 && Get16(ItemAt(g_bar.current, i), kSbItemType) == kSbTypeDateTime) StatusItemRefresh(i, force);
       // No mail system is configured here: there is nothing to check.
       return;
     }
@@ -643,7 +643,7 @@ void StatusIndicatorChange(uint16_t code, int on, int force, uint16_t bits) {
         g_bar.indicators |= bits;
         if (code == 617) g_bar.indicators &= ~kSbIndCalcPending;
       }
-      if (live) ItemRefresh(i, force);
+      if (live) StatusItemRefresh(i, force);
       return;
     }
     default:
@@ -664,13 +664,13 @@ void StatusModeItemShow(int flag) {
 void StatusRecorderIndicatorSet(int on) {
   if (on != 0) g_bar.indicators |= kSbIndRecording;
   else g_bar.indicators &= ~kSbIndRecording;
-  if (g_bar.shown != 0 && IsBuilt()) ItemRefresh(FindType(kSbTypeIndicators), 0);
+  if (g_bar.shown != 0 && IsBuilt()) StatusItemRefresh(FindType(kSbTypeIndicators), 0);
 }
 
 void StatusCellSizeItemRefresh() {
   if (g_bar.shown == 0 || !IsBuilt()) return;
   const int i = FindType(kSbTypeCellSize);
-  if (i >= 0 && Get16(ItemAt(g_bar.current, i), kSbItemType) == kSbTypeCellSize) ItemRefresh(i, 0);
+  if (i >= 0 && Get16(ItemAt(g_bar.current, i), kSbItemType) == kSbTypeCellSize) StatusItemRefresh(i, 0);
 }
 
 void StatusNumberFormatListRebuild() {

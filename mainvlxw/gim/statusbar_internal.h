@@ -86,11 +86,11 @@ int FindKind(uint16_t kind);
 int IndexOfHandle(DWORD handle);
 void ItemEnable(int i, bool on);
 bool ItemDisabled(int i);
-void ItemRefresh(int i, int force);
+void StatusItemRefresh(int i, int force);
 void ShownSet(int i, const char* text);
 void ListDataRelease(uint8_t* def, int i);
 void PendingFlush();
-void TimerStart();
+void StatusTimerStart();
 void KillTimerKept();
 
 // statusitems.cpp

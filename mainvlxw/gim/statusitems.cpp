@@ -376,7 +376,7 @@ DWORD ItemClickCallback(DWORD handle, DWORD) {
   if (IsGroup(item)) {
     if ((type == kSbTypeDateTime || type == kSbTypeCellSize) && SheetKind() && FindType(kSbTypeCellSize) == i) {
       Put16(item, kSbItemType, type == kSbTypeDateTime ? kSbTypeCellSize : kSbTypeDateTime);
-      ItemRefresh(i, 1);
+      StatusItemRefresh(i, 1);
     }
     return 0;
   }
@@ -387,7 +387,7 @@ DWORD ItemClickCallback(DWORD handle, DWORD) {
     PropertyGet(kPropFontCommand, kDesignatorSelection, value, sizeof value, 0, kPropContextNone);
     if (value[0] == 0) {
       ItemEnable(i, false);
-      ItemRefresh(i, 1);
+      StatusItemRefresh(i, 1);
       return 0;
     }
     CommandTextRun(Fill(format, {value}).c_str());

@@ -51,7 +51,7 @@ UndoEntry* g_mark = nullptr;
 Deferred* g_deferHead = nullptr;
 Deferred* g_deferTail = nullptr;
 View g_commandView, g_rollbackView, g_beforeView;
-UndoReplayFn g_replay[kUndoKinds];
+UndoReplayFn UndoReplayTable[kUndoKinds];
 UndoCleanupFn g_cleanup[kCleanupKinds + 1];   // index -kind
 const UndoNeighbours g_none = {};
 const UndoNeighbours* g_n = &g_none;
@@ -60,7 +60,7 @@ void saveView(View& v) {
   if (g_n->viewSave != nullptr) v.sheet = g_n->viewSave(v.snapshot);
 }
 
-void deferUnlink(Deferred* d) {
+void UndoDeferUnlink(Deferred* d) {
   if (!d->onList) return;
   d->onList = 0;
   if (d->prev != nullptr) d->prev->next = d->next; else g_deferHead = d->next;
@@ -92,7 +92,7 @@ void cleanupPoolFree(void* data, uint16_t size) {
 }
 
 int replayDeferred(void* data, uint16_t) {
-  deferUnlink(static_cast<Deferred*>(data));
+  UndoDeferUnlink(static_cast<Deferred*>(data));
   return 0;
 }
 
@@ -100,7 +100,7 @@ uint8_t* g_nearBase = nullptr;
 uint16_t g_nearSize = 0;
 
 // Kind 0: a 16-bit offset into the main data area, then the bytes.
-int replayNear(void* data, uint16_t size) {
+int UndoReplayNear(void* data, uint16_t size) {
   uint16_t offset;
   if (size < sizeof offset || g_nearBase == nullptr) return 0;
   std::memcpy(&offset, data, sizeof offset);
@@ -110,7 +110,7 @@ int replayNear(void* data, uint16_t size) {
   return 0;
 }
 
-int replayFar(void* data, uint16_t size) {
+int UndoReplayFar(void* data, uint16_t size) {
   void* address;
   if (size < sizeof address) return 0;
   std::memcpy(&address, data, sizeof address);
@@ -130,7 +130,7 @@ void release(UndoEntry* e) {
     void* block;
     std::memcpy(&block, d->payload, sizeof block);
     if (d->sizeOrKind == kCleanupBlockRelease && block == e) {
-      deferUnlink(d);
+      UndoDeferUnlink(d);
       break;
     }
   }
@@ -209,11 +209,11 @@ int recordDeferred(int16_t sizeOrKind, const void* payload, uint16_t n) {
 
 int replayEntry(UndoEntry* e) {
   if (e->kind == kUndoKindDeferred) return replayDeferred(e->data, e->size);
-  if (e->kind < 0 || e->kind >= kUndoKinds || g_replay[e->kind] == nullptr) return 0;
-  return g_replay[e->kind](e->data, e->size);
+  if (e->kind < 0 || e->kind >= kUndoKinds || UndoReplayTable[e->kind] == nullptr) return 0;
+  return UndoReplayTable[e->kind](e->data, e->size);
 }
 
-void replayToMark(UndoEntry* mark) {
+void UndoReplayToMark(UndoEntry* mark) {
   g_replaying = 1;
   while (g_head != mark && g_head != nullptr && g_stop == 0) {
     UndoEntry* e = g_head;
@@ -231,7 +231,7 @@ int rollback(UndoEntry* mark) {
   uint16_t state = g_state;
   g_stop = 0;
   g_state = kUndoOff;
-  replayToMark(mark);
+  UndoReplayToMark(mark);
   g_state = state;
   return g_stop;
 }
@@ -246,9 +246,9 @@ int UndoInit() {
   g_state = kUndoOff;
   g_head = g_mark = nullptr;
   g_deferHead = g_deferTail = nullptr;
-  g_replay[kUndoKindNear] = replayNear;
-  g_replay[kUndoKindDeferred] = replayDeferred;
-  g_replay[kUndoKindFar] = replayFar;
+  UndoReplayTable[kUndoKindNear] = UndoReplayNear;
+  UndoReplayTable[kUndoKindDeferred] = replayDeferred;
+  UndoReplayTable[kUndoKindFar] = UndoReplayFar;
   g_cleanup[-kCleanupBlockRelease] = cleanupBlockRelease;
   g_cleanup[-kCleanupPoolFree] = cleanupPoolFree;
   return 0;
@@ -447,7 +447,7 @@ void UndoRevertLast() {
   UndoEntry* e = g_head;
   if (e == nullptr) return;
   g_head = e->link;
-  if (e->kind == kUndoKindDeferred) deferUnlink(reinterpret_cast<Deferred*>(e->data));
+  if (e->kind == kUndoKindDeferred) UndoDeferUnlink(reinterpret_cast<Deferred*>(e->data));
   release(e);
 }
 
@@ -485,7 +485,7 @@ void UndoDiscardKeepState() { discard(g_state, false); }
 
 int UndoTypeHandlerSet(int kind, UndoReplayFn fn) {
   if (kind < 0 || kind >= kUndoKinds) return 1;
-  g_replay[kind] = fn;
+  UndoReplayTable[kind] = fn;
   return 0;
 }
 
