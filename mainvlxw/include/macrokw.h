@@ -442,6 +442,14 @@
   X(230, MacroKwGetText) \
   X(231, MacroKwGetValue) \
   X(279, MacroKwDataCrosstab) \
+  X(280, MacroKwDatabaseUseAlt) \
+  X(281, MacroKwDatabaseUse) \
+  X(282, MacroKwDatabaseCreateTableAlt) \
+  X(283, MacroKwDatabaseCreateTable) \
+  X(284, MacroKwDatabaseRelease) \
+  X(285, MacroKwDatabaseReleaseAlt) \
+  X(286, MacroKwDatabaseSendCommand) \
+  X(287, MacroKwDatabaseSendCommandAlt) \
   X(292, MacroKwInsertColumns) \
   X(293, MacroKwInsertRows) \
   X(295, MacroKwStyleNamedApply) \
@@ -571,14 +579,6 @@
   X(260, MacroKwChartNewEmpty) \
   X(261, MacroKwChartSelect) \
   X(262, MacroKwPlay) \
-  X(280, MacroKwDatabaseUseAlt) \
-  X(281, MacroKwDatabaseUse) \
-  X(282, MacroKwDatabaseCreateTableAlt) \
-  X(283, MacroKwDatabaseCreateTable) \
-  X(284, MacroKwDatabaseRelease) \
-  X(285, MacroKwDatabaseReleaseAlt) \
-  X(286, MacroKwDatabaseSendCommand) \
-  X(287, MacroKwDatabaseSendCommandAlt) \
   X(288, MacroKwDataFillByExample) \
   X(289, MacroKwRangeNameTable) \
   X(290, MacroKwRangeTranspose) \

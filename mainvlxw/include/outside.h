@@ -282,8 +282,11 @@ void OutsideServicesRegister();
 // missing: the password-only or the user-and-password dialog, with the
 // context line below when there is one; 0 OK, 300 Cancel. The buffers hold
 // kSettingLogin bytes.
-int LoginDialog(char* password, char* user, int askUser);
-extern const char* LoginContextText;
+int DataLoginDialog(char* password, char* user, int askUser);
+extern const char* DataSourceText;
+// The database code's own dialog window while a login is asked over it
+// (disabled meanwhile): the login dialog's owner; else 0, the frame.
+extern uint16_t LoginOwnerWindow;
 // DriverLoginAsk: asks for what is marked missing (nothing unless the
 // password is), into the driver (database: DatabaseLoginAsk) settings.
 int DriverLoginAsk(uint16_t* passwordMissing, uint16_t* userMissing);

@@ -63,6 +63,20 @@ void ConnectionTextPrefixOf(int step, char* out81);
 // touched).
 void OutsideSettingsForget();
 
+// While an object lives, the frame's caption names the connection (message
+// 11360 and the text) and the login dialog shows the text as its context
+// line, in the Windows character set; both are restored when it goes.
+class ConnectionShown {
+ public:
+  explicit ConnectionShown(const std::string& text);
+  ~ConnectionShown();
+  ConnectionShown(const ConnectionShown&) = delete;
+  ConnectionShown& operator=(const ConnectionShown&) = delete;
+
+ private:
+  std::string context_;
+};
+
 // Services of neighbours that the steps call.
 void EngineEntryStateSet();
 void ValueNameRelease(uint32_t value);

@@ -17,6 +17,7 @@
 #include "nameitem.h"
 #include "openfile.h"
 #include "outside.h"
+#include "outsidetable.h"
 #include "outside_internal.h"
 #include "query.h"
 #include "querydb.h"
@@ -27,7 +28,8 @@
 #include "undo.h"
 #include "viewkeys.h"
 
-const char* LoginContextText = nullptr;
+const char* DataSourceText = nullptr;
+uint16_t LoginOwnerWindow = 0;
 
 namespace {
 
@@ -542,7 +544,7 @@ void OutsideDbStateInit() {
   g_interval = seconds > 0 ? uint16_t(seconds) : 1;
   g_ticks = int32_t(g_interval) * kTicksPerSecond;
   Countdown() = kRefreshOff;
-  LoginContextText = nullptr;
+  DataSourceText = nullptr;
   UndoTypeHandlerSet(kUndoKindRefresh, RefreshReplay);
   TaskSet(kTaskDbRefresh, RefreshTask);
 }
@@ -582,7 +584,7 @@ void DbConnectionsClose() {
   OutsideTreeForget();
   OutsideSettingsForget();
   g_remembered = 0;
-  LoginContextText = nullptr;
+  DataSourceText = nullptr;
 }
 
 namespace {
@@ -623,4 +625,5 @@ void OutsideServicesRegister() {
       {1043, HostService<&RefreshTicksSet>},
   };
   HostServicesRegister(services);
+  OutsideTableServicesRegister();
 }

@@ -633,7 +633,7 @@ int LoginAsk(uint16_t* passwordMissing, uint16_t* userMissing, char* passwordSet
   char password[kSettingLogin] = "";
   char user[kSettingLogin] = "";
   MacroSuspend();
-  (g_loginSeam != nullptr ? g_loginSeam : &LoginDialog)(password, user, askUser);
+  (g_loginSeam != nullptr ? g_loginSeam : &DataLoginDialog)(password, user, askUser);
   MacroResume();
   password[kSettingLogin - 1] = 0;
   user[kSettingLogin - 1] = 0;

@@ -12,6 +12,7 @@
 #include "mbcs.h"
 #include "menus.h"
 #include "outside.h"
+#include "outside_internal.h"
 #include "querywin.h"
 #include "ritext.h"
 #include "viewkeys.h"
@@ -32,11 +33,13 @@ class StackWindowDisabled {
       if (h != nullptr && h->window != 0 && IsWindow(h->window)) {
         window_ = h->window;
         EnableWindow(window_, FALSE);
+        LoginOwnerWindow = window_;
         break;
       }
     }
   }
   ~StackWindowDisabled() {
+    if (window_ != 0) LoginOwnerWindow = 0;
     if (window_ != 0 && IsWindow(window_)) EnableWindow(window_, TRUE);
   }
   StackWindowDisabled(const StackWindowDisabled&) = delete;
@@ -44,28 +47,6 @@ class StackWindowDisabled {
 
  private:
   HWND window_ = 0;
-};
-
-// The caption and the context line, restored on every path.
-class ConnectionShown {
- public:
-  explicit ConnectionShown(const std::string& text) : text_(text) {
-    const char* m = TextById(kTextConnecting);
-    std::string caption = (m != nullptr ? std::string(m) + " " : std::string()) + text_;
-    std::string ansi(caption.size() * 3 + 1, '\0');
-    if (TextMbcsToAnsi(caption.c_str(), ansi.data(), uint16_t(ansi.size())) <= 0) ansi = caption;
-    CaptionTextPaint(ansi.c_str());
-    LoginContextText = text_.c_str();
-  }
-  ~ConnectionShown() {
-    LoginContextText = nullptr;
-    CaptionTextPaint(nullptr);
-  }
-  ConnectionShown(const ConnectionShown&) = delete;
-  ConnectionShown& operator=(const ConnectionShown&) = delete;
-
- private:
-  std::string text_;
 };
 
 int Steps(const char* rangeName) {
@@ -99,6 +80,25 @@ int Steps(const char* rangeName) {
 }
 
 }  // namespace
+
+ConnectionShown::ConnectionShown(const std::string& text) {
+  auto ansi = [](const std::string& t) {
+    std::string out(t.size() * 3 + 1, '\0');
+    if (TextMbcsToAnsi(t.c_str(), out.data(), uint16_t(out.size())) <= 0) out = t;
+    out.resize(std::strlen(out.c_str()));
+    return out;
+  };
+  context_ = ansi(text);
+  const char* m = TextById(kTextConnecting);
+  const std::string caption = (m != nullptr ? ansi(m) + " " : std::string()) + context_;
+  CaptionTextPaint(caption.c_str());
+  DataSourceText = context_.c_str();
+}
+
+ConnectionShown::~ConnectionShown() {
+  DataSourceText = nullptr;
+  CaptionTextPaint(nullptr);
+}
 
 int OutsideTableConnect(const char* driver, const char* database, const char* table, const char* rangeName) {
   if (driver == nullptr || database == nullptr || table == nullptr || rangeName == nullptr) return kMsgMissingArgument;

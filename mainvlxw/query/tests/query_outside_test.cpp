@@ -4,142 +4,9 @@
 // their messages, the connect sequence, the lists, the binding of range
 // names to tables and their release, the refresh countdown, and the data
 // query window's connection of a table.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <win/kernel.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <functional>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include "chain.h"
-#include "cmdstack.h"
-#include "error.h"
-#include "hostgate.h"
-#include "nameitem.h"
-#include "openfile.h"
-#include "outside.h"
-#include "outside_internal.h"
-#include "query_fixture.h"
-#include "querydb.h"
-#include "querywin.h"
-#include "shell.h"
-#include "slots.h"
-#include "tasks.h"
-#include "undo.h"
+#include "outside_fixture.h"
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// The data path of the settings file holds at most 80 characters: the
-// folder is named by a short mark of the test.
-std::string TestFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  char mark[16];
-  std::snprintf(mark, sizeof mark, "/o%08zx", std::hash<std::string>{}(info->name()) & 0xFFFFFFFFu);
-  return std::string(VLX_TEST_TMP) + mark;
-}
-
-void MakeDb(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-  sqlite3_close(db);
-}
-
-int Rows(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return -1;
-  sqlite3_stmt* st = nullptr;
-  int n = -1;
-  if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM customers", -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    n = sqlite3_column_int(st, 0);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
-}
-
-// What the login seam was asked and answers.
-struct LoginAsked {
-  int calls = 0;
-  int askUser = -1;
-  std::string context;
-  std::string password = "sesame", user = "ann";
-} g_login;
-
-int AnswerLogin(char* password, char* user, int askUser) {
-  ++g_login.calls;
-  g_login.askUser = askUser;
-  g_login.context = LoginContextText != nullptr ? LoginContextText : "(none)";
-  std::strcpy(password, g_login.password.c_str());
-  if (askUser) std::strcpy(user, g_login.user.c_str());
-  return 0;
-}
-
-class Outside : public QueryProgram {
- protected:
-  std::string folder, data;
-
-  void SetUp() override {
-    folder = TestFolder();
-    std::filesystem::remove_all(folder);
-    data = folder + "/data";
-    std::filesystem::create_directories(data);
-    MakeDb(data + "/shop.db",
-           "CREATE TABLE customers (id INTEGER, name TEXT, city TEXT);"
-           "INSERT INTO customers VALUES (1, 'Adams', 'Boston');"
-           "CREATE TABLE orders (no INTEGER, amount REAL);");
-    MakeDb(data + "/empty.db", "PRAGMA user_version = 1;");
-    WriteFile(data + "/LOGIN", "ann\nsesame\n");
-    WriteFile(folder + "/VLXDBMGR.INI", "[Driver SQLite]\nModule=VLXSQL3\nDescription=SQLite files\nDatabases=" + data +
-                                            "\n[Driver Guarded]\nModule=VLXDBLOG\nDescription=Guarded files\n"
-                                            "Databases=" + data + "\nLogin=User\n");
-    QueryProgram::SetUp();
-    ASSERT_TRUE(WritePrivateProfileString("Database Manager", "Data Path", folder.c_str(), "TARSO.INI"));
-    g_login = LoginAsked{};
-    LoginDialogSeamSet(&AnswerLogin);
-  }
-  void TearDown() override {
-    LoginDialogSeamSet(nullptr);
-    QueryProgram::TearDown();
-    EXPECT_EQ(OutsideChildCount(OutsideRootGet()), 0) << "the exit closed every connection";
-    WritePrivateProfileString("Database Manager", nullptr, nullptr, "TARSO.INI");
-  }
-
-  // Driver and database of the text, opened step by step.
-  int Open(const char* text) {
-    if (int r = ConnectionTextSet(text)) return r;
-    if (int r = DriverListCheck()) return r;
-    if (int r = DriverSettingSelect(); r != 0 && r != kStepOpen) return r;
-    if (int r = DriverCheck()) return r;
-    if (int r = DriverConnect()) return r;
-    if (int r = DatabaseSettingStep(); r != 0 && r != kStepOpen) return r;
-    if (int r = DatabaseCheck()) return r;
-    return DatabaseOpen();
-  }
-  void MakeShop() { ASSERT_EQ(Open("SQLite shop.db"), 0); }
-  static int LiveDrivers() {
-    int n = 0;
-    for (int i = 0; i < OutsideChildCount(OutsideRootGet()); ++i) n += OutsideChildAt(OutsideRootGet(), i) != nullptr;
-    return n;
-  }
-  static uint32_t NameValue(const char* name) {
-    NameItemData* item = nullptr;
-    if (!RangeNameFind(name, CurrentFile(), &item) || item->kind != kRefValueName) return 0;
-    return item->record->start;
-  }
-};
 
 TEST_F(Outside, TheConnectionTextSplitsIntoTheSettings) {
   struct Case {
@@ -475,7 +342,7 @@ TEST_F(Outside, TheQueryWindowConnectsATableAskingTheLogin) {
   EXPECT_EQ(g_login.calls, 1) << "the driver's login was asked once; the database asks none";
   EXPECT_EQ(g_login.askUser, 1);
   EXPECT_EQ(g_login.context, "Guarded shop.db customers CUST");
-  EXPECT_EQ(LoginContextText, nullptr) << "the context line is not left behind";
+  EXPECT_EQ(DataSourceText, nullptr) << "the context line is not left behind";
   OutsideTableRec* t = OutsideTableOfReference(NameValue("CUST"));
   ASSERT_NE(t, nullptr) << "the range name holds the table";
   EXPECT_STREQ(OutsideDatabaseDriver(OutsideTableDatabase(t))->name, "Guarded");
