@@ -147,7 +147,7 @@ uint8_t FirstOffered(const std::string& types, std::initializer_list<uint8_t> co
 // ---------------------------------------------------------------------------
 
 struct CellValue {
-  enum Kind { kEmpty, kText, kNumber, kOther } kind = kEmpty;
+  enum Kind { kEmpty, kText, kNumber, kNa, kOther } kind = kEmpty;
   std::string text;
   long double number = 0;
 };
@@ -156,8 +156,8 @@ CellValue CellRead(CellAddr a) {
   CellValue v;
   switch (CellContentClass(a)) {
     case 0: return v;
-    case 4:
-    case 5: v.kind = CellValue::kOther; return v;
+    case 4: v.kind = CellValue::kOther; return v;
+    case 5: v.kind = CellValue::kNa; return v;
     default: break;
   }
   CellPushValueAt(a);
@@ -222,7 +222,11 @@ class RangeOut {
   void Fit() {
     if (rows_ == 0 || reference_ == nullptr) return;
     const int rows = int(b_.endRow) - int(b_.startRow) + 1, columns = int(b_.endColumn) - int(b_.startColumn) + 1;
-    RangeRefResize(const_cast<void*>(reference_), rows_ - rows, cells_ - columns);
+    // A range name is resized through its record.
+    void* target = const_cast<void*>(reference_);
+    const auto* item = static_cast<const NameItemData*>(reference_);
+    if ((item->kind & kRefKindMask) == kRefRangeName && item->record != nullptr) target = item->record;
+    RangeRefResize(target, rows_ - rows, cells_ - columns);
   }
 
  private:
@@ -421,8 +425,7 @@ bool WidthRead(const CellValue& v, uint8_t type, Definition* def) {
 // has no text).
 bool OptionalText(const CellValue& v, std::string* out) {
   if (v.kind == CellValue::kText) *out = v.text;
-  else if (v.kind == CellValue::kOther || v.kind == CellValue::kNumber) return v.kind == CellValue::kOther;
-  return true;
+  return v.kind == CellValue::kText || v.kind == CellValue::kEmpty || v.kind == CellValue::kNa;
 }
 
 int DefinitionsOfRange(const RangeDesc& range, DatabaseConnectionRec* db, std::vector<Definition>* out) {
@@ -501,9 +504,8 @@ int TableDefinitionFillTo(const void* source, const void* output) {
   std::vector<Definition> list;
   int r = 0;
   if (OutsideTableRec* table = OutsideOfReference(source)) {
-    char text[80] = "";
-    OutsideTableRefText(table->reference, text);
-    g_pending.sourceText = text;
+    // The name the table stands under, as a replayed command names it.
+    g_pending.sourceText = table->name != nullptr ? table->name : "";
     r = FillFromTable(table, &out, listMode ? &list : nullptr);
   } else {
     RangeDesc range{};

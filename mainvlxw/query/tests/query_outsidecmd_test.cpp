@@ -12,6 +12,7 @@
 #include "argref.h"
 #include "cellwrite.h"
 #include "outsidetable.h"
+#include "recorder.h"
 
 namespace {
 
@@ -253,6 +254,22 @@ TEST_F(OutsideTables, AnotherTablesDefinitionMakesACopyOfItsStructure) {
   ASSERT_EQ(CreateTableFrom(&marker), 0);
   EXPECT_EQ(Columns(Shop(), "clients"), "id DOUBLE,name TEXT(255),city TEXT(255)");
   EXPECT_EQ(NameValue("clients"), 0u) << "without a range name nothing is bound";
+
+  // Into a range name of one cell: the name grows to the rows written, and
+  // the creation takes the definition by that name.
+  PutLabel(Cell(0, 20), "x");
+  ASSERT_EQ(RangeNameDefine(CurrentFile(), "DEF", Cell(0, 20), Cell(0, 20), 0, nullptr), 0);
+  NameItemData* def = nullptr;
+  ASSERT_TRUE(RangeNameFind("DEF", CurrentFile(), &def));
+  ASSERT_EQ(ConnectionTextSet("SQLite shop.db clients2"), 0);
+  ASSERT_EQ(CreateTablePrepare("", ""), 0);
+  ASSERT_EQ(TableDefinitionFillTo(item, def), 0);
+  RangeDesc grown{};
+  NameRecordRange(def->record, &grown);
+  EXPECT_EQ(CellAddrColumn(grown.end), 5u);
+  EXPECT_EQ(CellAddrRow(grown.end), 22u);
+  ASSERT_EQ(CreateTableFrom(def), 0);
+  EXPECT_EQ(Columns(Shop(), "clients2"), "id DOUBLE,name TEXT(255),city TEXT(255)");
 }
 
 // ---------------------------------------------------------------------------
@@ -333,6 +350,46 @@ TEST_F(OutsideTables, TheCreateCommandMakesATableFromARangeOrAnotherTable) {
   EXPECT_EQ(RunMacro("{DATABASE-CREATE-TABLE \"SQLite\";;;\"shop.db\"}"), 9297);
   EXPECT_EQ(RunMacro("{DATABASE-CREATE-TABLE \"SQLite\";;;\"shop.db\";;;;\"t3\";\"T3\";\"\";\"A1..B1\"}"),
             kMsgBadSource);
+}
+
+TEST_F(OutsideTables, TheCreateCommandWorksOnTheDatabaseThatIsCurrent) {
+  ASSERT_EQ(Open("SQLite empty.db"), 0);
+  PutLabel(Cell(0, 0), "Name");
+  PutLabel(Cell(0, 1), "Ann");
+  EXPECT_EQ(RunMacro("{DATABASE-CREATE-TABLE \"SQLite\";;;\"shop.db\";;;;\"late\";\"LATE\";\"\";\"A1..A2\"}"), 0);
+  ASSERT_EQ(OutsideChangesEnd(1), 0);
+  EXPECT_EQ(Columns(data + "/empty.db", "late"), "Name TEXT(9)") << "made where the current database is";
+  EXPECT_EQ(Columns(Shop(), "late"), "");
+  // An owner the database knows is kept in the table's identification.
+  EXPECT_EQ(RunMacro("{DATABASE-CREATE-TABLE \"SQLite\";;;\"empty.db\";;;\"main\";\"owned\";\"OWNED\";\"\";\"A1..A2\"}"), 0);
+  ASSERT_EQ(OutsideChangesEnd(1), 0);
+  EXPECT_EQ(Columns(data + "/empty.db", "owned"), "Name TEXT(9)");
+  OutsideTableRec* t = OutsideTableOfReference(NameValue("OWNED"));
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->id->owner, nullptr);
+  EXPECT_STREQ(t->id->owner, "main");
+}
+
+TEST_F(OutsideTables, UnderTheAssistantACreationFromTheListIsRecorded) {
+  MakeShop();
+  ASSERT_EQ(ConnectionTextSet("SQLite shop.db customers"), 0);
+  ASSERT_EQ(UseTable("CUST"), 0);
+  ASSERT_EQ(ConnectionTextSet("SQLite shop.db copy"), 0);
+  ASSERT_EQ(CreateTablePrepare("COPY", ""), 0);
+  NameItemData* item = nullptr;
+  ASSERT_TRUE(RangeNameFind("CUST", CurrentFile(), &item));
+  RangeDesc marker = Marker();
+  ASSERT_EQ(TableDefinitionFillTo(item, &marker), 0);
+  TranscriptClearAll();
+  AssistantBusyFlag = 1;
+  ASSERT_EQ(CreateTableFrom(&marker), 0);
+  EXPECT_EQ(AssistantBusyFlag, 0) << "the recording ends the assistant's command";
+  const std::string recorded = TranscriptText();
+  EXPECT_NE(recorded.find("{DATABASE-CREATE-TABLE \"SQLite\";\"\";\"\";\"shop.db\";\"\";\"\";\"\";\"copy\";"
+                          "\"COPY\";\"\";CUST}"),
+            std::string::npos)
+      << recorded;
+  EXPECT_EQ(recorded.find("DATABASE-USE"), std::string::npos) << "the binding is not recorded apart";
 }
 
 TEST_F(OutsideTables, TheReleaseCommandTakesOnlyAnOutsideTablesName) {
