@@ -341,6 +341,42 @@ OBTK_API uint16_t OBTKSAVETOBENTO(OBTKINSTANCE instance, void* container, void* 
 OBTK_API uint16_t OBTKSAVEDATATOSCRIBO30STREAM(OBTKINSTANCE instance);
 
 // Menus and messages.
+// A menu request of a server (OBTKDEFAULTMENUMESSAGEHANDLER). Item kinds: 1
+// a popup of the menu bar, 256 and 259 a string item, 257 a popup of the
+// given menu, 258 a separator; others are the host's own. The handle is the
+// command id, or the popup (0: make one) for kinds 1 and 257.
+struct ObtkMenuRequest {
+  uint16_t itemKind;
+  uint16_t idOrPopup;
+  const char* text;
+  uint16_t menu;
+};
+enum : uint16_t {
+  kObtkMenuBarPopup = 1,
+  kObtkMenuString = 256,
+  kObtkMenuPopup = 257,
+  kObtkMenuSeparator = 258,
+  kObtkMenuString2 = 259,
+};
+// Request types of the menu handler.
+enum : uint32_t {
+  kObtkMenuInsert = 1,
+  kObtkMenuEnable = 2,
+  kObtkMenuDisable = 3,
+  kObtkMenuCheck = 4,
+  kObtkMenuUncheck = 5,
+  kObtkMenuRemove = 6,
+  kObtkMenuRename = 7,
+};
+// The host's own insert and remove for item kinds the handler does not know.
+using ObtkMenuInsertFn = uint32_t (*)(uint16_t itemKind, const char* text, uint16_t id);
+using ObtkMenuRemoveFn = uint32_t (*)(uint16_t itemKind, uint16_t id);
+// Requests of OBTKDEFAULTMESSAGEHANDLER beside those the manager sends.
+enum : int16_t {
+  kObtkRequestStopCropping = -39,
+  kObtkRequestStartCropping = -38,
+  kObtkRequestSetProperty28 = -5,
+};
 OBTK_API uint16_t OBTKENUMMENUCHOICES(OBTKSESSION session, OBTKCLASS* cursor);
 OBTK_API uint16_t OBTKCLASSMENUTEXT(OBTKCLASS entry, char* buffer);
 OBTK_API uint32_t OBTKDEFAULTMENUMESSAGEHANDLER(OBTKINSTANCE instance, uint32_t type, void* request, HWND window,

@@ -207,6 +207,7 @@ void ObtkLoadOle1Servers(ObtkSessionRec* s) {
     }
     RegCloseKey(root);
   }
+  ObtkOle1Tables(s);
   s->linkFormats[0] = static_cast<uint16_t>(RegisterClipboardFormat("OwnerLink"));
   s->linkFormats[1] = static_cast<uint16_t>(RegisterClipboardFormat("ObjectLink"));
   if (s->linkFormats[0] == 0 || s->linkFormats[1] == 0) ObtkFail(s, kObtkErrMemory);

@@ -3,6 +3,8 @@
 // data and destruction.
 #include "tls.h"
 
+#include <win/gdi.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +40,16 @@ ObtkSessionRec* ObtkSessionOf(ObtkInstance* instance) {
   return ObtkIsLiveInstance(instance) ? instance->session : nullptr;
 }
 
+int32_t ObtkTellHost(ObtkInstance* instance, int16_t request, intptr_t a, intptr_t b) {
+  ObtkSessionRec* s = instance->session;
+  return s->hostCallback != nullptr ? s->hostCallback(instance, request, a, b) : 0;
+}
+
+ObtkPictureCache::~ObtkPictureCache() {
+  if (bitmap != 0) DeleteObject(bitmap);
+  if (owner != nullptr && owner->pictureCache == this) owner->pictureCache = nullptr;
+}
+
 ObtkInstance::ObtkInstance(ObtkSessionRec* s) {
   session = s;
   LiveSet& l = Live();
@@ -53,6 +65,8 @@ ObtkInstance::~ObtkInstance() {
   }
   ObtkHeapFree(extra);
   extra = nullptr;
+  delete pictureCache;
+  pictureCache = nullptr;
   ObtkReleaseStorage(storage);
   storage = nullptr;
   ObtkReleaseStorage(secondStorage);
@@ -182,6 +196,13 @@ void Close(ObtkInstance* i) {
 }
 
 }  // namespace
+
+uint32_t ObtkPresentValue23(ObtkInstance* i) {
+  if (i->state != kObtkStateActive && i->state != kObtkStateOpen) return i->value23;
+  uint32_t v23 = i->value23, v30 = i->value30;
+  ReadValues(i, v23, v30);
+  return v23;
+}
 
 uint32_t ObtkPresentValue30(ObtkInstance* i) {
   if (i->state != kObtkStateActive && i->state != kObtkStateOpen) return i->value30;
@@ -371,13 +392,11 @@ uint16_t OBTKACTIVATE(OBTKINSTANCE instance) {
   });
 }
 
-uint16_t OBTKOPEN(OBTKINSTANCE instance, uint16_t word1, uint16_t) {
+uint16_t OBTKOPEN(OBTKINSTANCE instance, uint16_t word1, uint16_t word2) {
   return InstanceGuard<uint16_t>(instance, 0, [&]() -> uint16_t {
     ObtkActivate(instance);
-    if (instance->state != kObtkStateOpen) {
-      instance->Server().Open(word1);
-      instance->state = kObtkStateOpen;
-    }
+    instance->Server().Open(word1, word2);
+    instance->state = kObtkStateOpen;
     return 1;
   });
 }
@@ -664,20 +683,32 @@ bool OwnProperty(ObtkInstance* i, ObtkPropRecord& r, bool set) {
 }
 
 uint16_t InstanceProperties(OBTKINSTANCE instance, ObtkPropRecord* list, bool set) {
-  return InstanceGuard<uint16_t>(instance, 0, [&]() -> uint16_t {
-    return ObtkDispatchProperties(
-        list, [&](ObtkPropRecord& r) { return OwnProperty(instance, r, set); },
-        [&](ObtkPropRecord* l) {
-          ObtkActivate(instance);
-          if (set)
-            instance->Server().SetProperties(l);
-          else
-            instance->Server().GetProperties(l);
-        });
-  });
+  return InstanceGuard<uint16_t>(instance, 0, [&]() -> uint16_t { return ObtkInstanceProperties(instance, list, set); });
 }
 
 }  // namespace
+
+uint16_t ObtkInstanceProperties(ObtkInstance* instance, ObtkPropRecord* list, bool set) {
+  return ObtkDispatchProperties(
+      list,
+      [&](ObtkPropRecord& r) -> uint16_t {
+        // A server kind may answer an id of its own first (an OLE 1
+        // object's link update option), and follow up on a common one.
+        if (instance->server) {
+          if (uint16_t own = instance->server->OwnProperty(r, set)) return own;
+        }
+        if (!OwnProperty(instance, r, set)) return kObtkNotHandled;
+        if (instance->server) instance->server->AfterOwnProperty(r, set);
+        return kObtkHandled;
+      },
+      [&](ObtkPropRecord* l) {
+        ObtkActivate(instance);
+        if (set)
+          instance->Server().SetProperties(l);
+        else
+          instance->Server().GetProperties(l);
+      });
+}
 
 uint16_t OBTKINSTANCEPROPERTY(OBTKINSTANCE instance, ObtkPropRecord* list) {
   return InstanceProperties(instance, list, false);

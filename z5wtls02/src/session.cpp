@@ -211,8 +211,13 @@ void* ObtkNear(ObtkSessionRec* s, uint32_t ref) {
 
 ObtkSessionRec::~ObtkSessionRec() {
   if (instanceList != nullptr) {
-    while (instanceList->next != instanceList)
-      ObtkDestroyInstance(static_cast<ObtkInstance*>(instanceList->next));
+    while (instanceList->next != instanceList) {
+      auto* entry = static_cast<ObtkEntry*>(instanceList->next);
+      if (entry->Kind() == 1)
+        ObtkDestroyInstance(static_cast<ObtkInstance*>(entry));
+      else
+        delete entry;  // a picture cache: its instance forgets it
+    }
     delete instanceList;
   }
   if (classList != nullptr) {

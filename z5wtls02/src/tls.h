@@ -4,11 +4,13 @@
 #include "z5wtls02.h"
 
 #include <win/kernel.h>
+#include <win/ole.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct ObtkStorage;
@@ -73,7 +75,10 @@ struct ObtkSessionRec : ObtkRoot {
   ObtkFileRoutines fileRoutines{};  // null until session property 4
   std::string menuChoices;
   HMODULE bentoModule = 0;
-  void* oleClientTable[3] = {};
+  // The OLE 1 client table and the stream table, handed to the client
+  // library with every object and stream record.
+  OLECLIENTVTBL clientTable{};
+  OLESTREAMVTBL streamTable{};
   uint16_t linkFormats[2] = {};
   void* hostRoutines[kObtkHostRoutines] = {};
   ObtkHostCallback callbackCopy = nullptr;
@@ -402,8 +407,10 @@ struct ObtkEntry : ObtkListNode {
   virtual int Kind() const = 0;
 };
 
+struct ObtkPictureCache;
+
 struct ObtkInstance : ObtkEntry {
-  void* pictureCache = nullptr;
+  ObtkPictureCache* pictureCache = nullptr;
   uint32_t value23 = 1;
   uint32_t value30 = 1;
   ObtkPoint16 cropOrigin{};
@@ -464,7 +471,7 @@ struct ObtkServer {
   virtual ObtkHandle CopyData(uint16_t code) = 0;
   virtual void GetProperties(ObtkPropRecord* list) = 0;
   virtual void SetProperties(ObtkPropRecord* list) = 0;
-  virtual void Open(uint16_t word) = 0;
+  virtual void Open(uint16_t word1, uint16_t word2) = 0;
   virtual int32_t Message(const MSG& msg) = 0;
   virtual void Close() = 0;
   virtual void Terminate() = 0;
@@ -475,6 +482,25 @@ struct ObtkServer {
   virtual std::unique_ptr<ObtkServer> DuplicateFor(ObtkInstance* copy) = 0;
   virtual ObtkClass* Class() = 0;
   virtual uint16_t Connected() = 0;
+  // Stores the instance's data into `to`.
+  virtual void SaveToStorage(ObtkStorage* to) = 0;
+  // The server kind's own answer for an instance property (status 0: the
+  // common handling decides), run before that handling.
+  virtual uint16_t OwnProperty(ObtkPropRecord&, bool) { return 0; }
+  // Run after the common handling of a record it handled.
+  virtual void AfterOwnProperty(ObtkPropRecord&, bool) {}
+};
+
+// The cached picture of an instance: on the session's instance list (kind
+// 0), so that it goes with the session; destroyed with its instance.
+struct ObtkPictureCache : ObtkEntry {
+  ObtkInstance* owner = nullptr;
+  HBITMAP bitmap = 0;
+  uint32_t value23 = 0;
+  uint16_t width = 0, height = 0;
+  uint16_t pictureFlag = 0;
+  int Kind() const override { return 0; }
+  ~ObtkPictureCache() override;
 };
 
 // Activation mode of LibActivate for a creation kind.
@@ -482,8 +508,37 @@ uint16_t ObtkActivationMode(uint16_t kind);
 void ObtkActivate(ObtkInstance* instance);
 // Stores the instance's data into `to` (stream copy or the server's save).
 void ObtkStoreData(ObtkInstance* instance, ObtkStorage* to);
-// The present value 30 (asked of the server while active or open).
+// The present values 23 and 30 (asked of the server while active or open).
+uint32_t ObtkPresentValue23(ObtkInstance* instance);
 uint32_t ObtkPresentValue30(ObtkInstance* instance);
+// The property dispatcher of the instance entries, unguarded.
+uint16_t ObtkInstanceProperties(ObtkInstance* instance, ObtkPropRecord* list, bool set);
+// Sends `request` to the host about `instance`.
+int32_t ObtkTellHost(ObtkInstance* instance, int16_t request, intptr_t a, intptr_t b);
+
+// ---------------------------------------------------------------------------
+// Geometry and painting
+// ---------------------------------------------------------------------------
+
+// The area the picture is drawn in: the rectangle's first corner moved by
+// the point, the scaling further on in the direction the rectangle runs.
+ObtkRect16 ObtkDrawnArea(const ObtkInstance* instance);
+// Paints one phase of `area`; `direct` asks for the server's own drawing.
+void ObtkPaint(ObtkInstance* instance, const ObtkRect16& area, uint16_t phase, bool direct);
+// The cropping operations of the mouse; each answers whether it took the
+// message. `position` is in logical units.
+uint16_t ObtkCropButtonDown(ObtkInstance* instance, ObtkPoint16 position);
+uint16_t ObtkCropButtonUp(ObtkInstance* instance);
+uint16_t ObtkCropMove(ObtkInstance* instance, ObtkPoint16 position);
+
+// ---------------------------------------------------------------------------
+// OLE 1
+// ---------------------------------------------------------------------------
+
+// Sets the session's client and stream tables.
+void ObtkOle1Tables(ObtkSessionRec* s);
+// The error number of an OLE 1 status (0 for none).
+uint16_t ObtkOleError(OLESTATUS status);
 void ObtkRemoveDependency(ObtkInstance* instance);
 void ObtkDestroyInstance(ObtkInstance* instance);
 // Whether `p` is a live instance record (callbacks from libraries are
@@ -520,9 +575,16 @@ uint16_t ObtkDispatchProperties(ObtkPropRecord* list, Own&& own, Server&& server
   size_t count = 0;
   bool anyHandled = false;
   for (ObtkPropRecord* r = list; r->id != 0; ++r, ++count) {
-    bool handled = own(*r);
-    r->status = handled ? kObtkHandled : kObtkNotHandled;
-    anyHandled = anyHandled || handled;
+    // `own` answers whether it handled the record, or the record's status
+    // itself (a refused value is handled with a status of its own).
+    auto answer = own(*r);
+    uint16_t status;
+    if constexpr (std::is_same_v<decltype(answer), bool>)
+      status = answer ? kObtkHandled : kObtkNotHandled;
+    else
+      status = answer;
+    r->status = status;
+    anyHandled = anyHandled || status != kObtkNotHandled;
   }
   if (count > 0 && !anyHandled) {
     server(list);

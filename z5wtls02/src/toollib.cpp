@@ -191,7 +191,9 @@ struct ObtkToolServer : ObtkServer {
     auto fn = Need(S(), Lib().propertySet);
     Call([&](void* d) { return fn(d, list); });
   }
-  void Open(uint16_t word) override {
+  void Open(uint16_t word, uint16_t) override {
+    // A tool object is open once; an OLE 1 object takes verbs while open.
+    if (instance->state == kObtkStateOpen) return;
     auto fn = Need(S(), Lib().open);
     ObtkWindowRecord win = WindowRecord();
     ObtkDeviceRecord dev = DeviceRecord();
@@ -236,6 +238,7 @@ struct ObtkToolServer : ObtkServer {
   }
   ObtkClass* Class() override { return cls; }
   uint16_t Connected() override { return 0; }
+  void SaveToStorage(ObtkStorage* to) override { ObtkStoreData(instance, to); }
 };
 
 }  // namespace

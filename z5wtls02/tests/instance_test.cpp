@@ -246,7 +246,7 @@ struct RefusingServer : ObtkServer {
   ObtkHandle CopyData(uint16_t) override { return 0; }
   void GetProperties(ObtkPropRecord*) override {}
   void SetProperties(ObtkPropRecord*) override {}
-  void Open(uint16_t) override {}
+  void Open(uint16_t, uint16_t) override {}
   int32_t Message(const MSG&) override { return 0; }
   void Close() override {}
   void Terminate() override {}
@@ -259,6 +259,7 @@ struct RefusingServer : ObtkServer {
   }
   ObtkClass* Class() override { return cls; }
   uint16_t Connected() override { return 0; }
+  void SaveToStorage(ObtkStorage*) override {}
 };
 
 struct AcceptingClass : ObtkClass {

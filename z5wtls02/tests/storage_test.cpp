@@ -199,7 +199,8 @@ TEST_F(BentoTest, LoadingFailures) {
       {"a context of 64 KB", {{"FormatDescription", ".ole"}, {"Context", big}, {"Data", "d"}}, kObtkErrRead},
       {"a filter context of 64 KB", {{"FormatDescription", ".ole"}, {"FilterContext", big}, {"Data", "d"}},
        kObtkErrRead},
-      {"the OLE 1 class is not served yet", {{"FormatDescription", ".ole"}, {"Data", "d"}}, kObtkErrGeneral},
+      {"an OLE 1 object outside any client document", {{"FormatDescription", ".ole"}, {"Data", "d"}},
+       kObtkErrMemory},
   };
   for (const Case& c : cases) {
     CMObject o = CMNEWOBJECT(container_);
@@ -213,7 +214,7 @@ TEST_F(BentoTest, LoadingFailures) {
     OBTKINSTANCE i = OBTKCREATEFROMBENTO(session_, container_, o);
     EXPECT_EQ(OBTKACTIVATE(i), 0) << c.what;
     EXPECT_EQ(OBTKERROR(session_), c.error) << c.what;
-    if (c.error == kObtkErrGeneral) {
+    if (c.error == kObtkErrMemory) {
       EXPECT_EQ(i->cls->name, "OLE1") << "a format description .ole finds OLE1";
     }
     OBTKDESTROYINSTANCE(i);

@@ -4,6 +4,7 @@
 #include "ttool_control.h"
 
 #include <win/dos.h>
+#include <win/gdi.h>
 #include <win/kernel.h>
 
 #include <cstring>
@@ -116,7 +117,24 @@ uint16_t LibSize(void*, ObtkDeviceRecord*, ObtkRect16* extent, uint32_t*) {
   return Done(kTSize);
 }
 
-uint16_t LibPaint(void*, ObtkDeviceRecord*, ObtkGeometryRecord*, uint16_t) { return Done(kTPaint); }
+// Phase 1 fills the area of the picture (the extent from the rectangle's
+// first corner moved by the point) with the control block's colour.
+uint16_t LibPaint(void*, ObtkDeviceRecord* device, ObtkGeometryRecord* geometry, uint16_t phase) {
+  if (phase < 3) ++gControl.paintPhases[phase];
+  gControl.lastPaintArea = geometry->area;
+  gControl.lastPaintRect = geometry->rect;
+  gControl.lastPaintDc = device->drawingDc;
+  if (phase == 1 && gControl.code[kTPaint] == 0) {
+    int x = geometry->rect.left + geometry->point.x, y = geometry->rect.top + geometry->point.y;
+    int x2 = x + geometry->extent.right, y2 = y + geometry->extent.bottom;
+    RECT r{static_cast<int16_t>(x < x2 ? x : x2), static_cast<int16_t>(y < y2 ? y : y2),
+           static_cast<int16_t>(x < x2 ? x2 : x), static_cast<int16_t>(y < y2 ? y2 : y)};
+    HBRUSH brush = CreateSolidBrush(gControl.paintColour);
+    FillRect(device->drawingDc, &r, brush);
+    DeleteObject(brush);
+  }
+  return Done(kTPaint);
+}
 
 uint16_t LibDuplicate(void* data, ObtkHandle* copy, uint16_t code) {
   auto* d = static_cast<TData*>(data);

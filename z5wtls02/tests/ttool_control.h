@@ -49,6 +49,11 @@ struct TToolControl {
   void* lastInstance;
   ObtkHostCallback lastCallback;
   ObtkHandle lastCreateHandle;
+  int paintPhases[3];          // LibPaint calls by phase
+  ObtkRect16 lastPaintArea;    // the area of the last LibPaint
+  ObtkRect16 lastPaintRect;    // the rectangle of its geometry record
+  uint16_t lastPaintDc;        // its drawing context
+  uint32_t paintColour;        // phase 1 fills the area with it
 };
 
 using TToolControlFn = TToolControl* (*)();
