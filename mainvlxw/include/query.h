@@ -459,6 +459,9 @@ int QueryFieldNew(QueryTable* table, uint32_t id, const char* name, uint16_t col
                   QueryField** out);
 // QueryCursorOpen: the first table's open, the condition table, and the
 // cursor on the open list; 9483 when the conditions do not fit a block.
+// Criteria an outside driver takes whole get no local test. Bit 0 of the
+// options asks a table that can for each distinct record once. 0 with no
+// cursor: a condition given as SQL text ran and returned no rows.
 int QueryCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, uint32_t options,
                     QueryCursor** out);
 // QueryCriteriaTest: 1 when the cursor's current record meets its criteria.
@@ -576,6 +579,19 @@ int CriteriaFieldUse(uint32_t criterion, uint32_t field);
 // record criterion, 82 the group criterion); 0, 9218, 9300 or 9483.
 int CriteriaTreeToGrid(const CriteriaNode* tree, uint16_t kind, uint16_t arena, uint32_t* grid);
 
-// OutsideCriteriaPushable: 1 when the outside driver of the tree's first
-// table takes the whole tree itself.
-int OutsideCriteriaPushable(const CriteriaNode* tree);
+// --- query status ------------------------------------------------------------------
+// The last driver error (its native number and a copy of its text, none
+// for null) and the count of records the last query affected (-1: no count
+// is known), as the query-status @functions read them.
+void QueryErrorNumberSet(int32_t number);
+int32_t QueryErrorNumberGet();
+void QueryErrorTextSet(const char* text);
+const char* QueryErrorTextGet();
+void QueryAffectedCountSet(int32_t count);
+int32_t QueryAffectedCountGet();
+// Number 0, count 0, no text.
+void QueryStatusClear();
+
+// OutsideCriteriaPushable: 1 when the table is an outside table whose
+// driver takes the whole tree itself (a null tree included).
+int OutsideCriteriaPushable(QueryTable* table, const CriteriaNode* tree);

@@ -14,6 +14,7 @@
 #include "formula.h"
 #include "mbcs.h"
 #include "pool.h"
+#include "outside_query.h"
 #include "query_internal.h"
 #include "refrecord.h"
 #include "slots.h"
@@ -697,7 +698,10 @@ QueryField* CriteriaOperandField(const uint8_t* e) {
 }
 
 namespace {
-uint32_t ConnectionOf(const QueryTable* t) { return t && t->kind == kTableWorksheet ? kWorksheetConnection : 0; }
+uint32_t ConnectionOf(const QueryTable* t) {
+  if (!t) return 0;
+  return t->kind == kTableWorksheet ? kWorksheetConnection : OutsideTableConnection(t);
+}
 }  // namespace
 
 void CriteriaLeafTables(CriteriaNode* leaf) {

@@ -91,7 +91,7 @@ bool CriteriaNeedsNormalize(const CriteriaNode* tree) {
   if (tree->connection == 0) return true;
   if (tree->firstTable && !tree->secondTable) return false;
   QueryTable* first = CriteriaFirstTable(tree);
-  if (first && (QueryTableCapabilities(first) & kCapJoinCriteria) && OutsideCriteriaPushable(tree)) return false;
+  if (first && (QueryTableCapabilities(first) & kCapJoinCriteria) && OutsideCriteriaPushable(first, tree)) return false;
   return true;
 }
 

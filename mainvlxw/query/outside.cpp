@@ -18,6 +18,7 @@
 #include "macro.h"
 #include "mbcs.h"
 #include "outside_internal.h"
+#include "query.h"
 #include "querywin.h"
 #include "ritext.h"
 
@@ -108,9 +109,6 @@ std::string TextOf(uint16_t id) {
   return t != nullptr ? t : "";
 }
 
-int32_t g_lastErrorCode = 0;
-char* g_lastErrorText = nullptr;
-
 // The level of a record's children: 0 driver connections (the root's), 1
 // databases, 2 tables. A record is freed as the type it was made.
 int ChildLevel(const OutsideNodeHeader* parent) {
@@ -147,14 +145,6 @@ void RecordDelete(OutsideNodeHeader* r, int level) {
 }
 
 }  // namespace
-
-void LastOutsideErrorCodeSet(int32_t code) { g_lastErrorCode = code; }
-void LastOutsideErrorTextSet(const char* text) {
-  std::free(g_lastErrorText);
-  g_lastErrorText = CopyText(text);
-}
-int32_t LastOutsideErrorCode() { return g_lastErrorCode; }
-const char* LastOutsideErrorText() { return g_lastErrorText; }
 
 // ---------------------------------------------------------------------------
 // The tree
@@ -286,8 +276,8 @@ int DriverResultMessage(int code, DriverConnectionRec* driver, DatabaseConnectio
     DriverObject* conn = driver->object;
     DriverObject* db = database != nullptr ? database->object : nullptr;
     if (DriverMethodAt<ConnLastErrorFn>(conn, kConnLastError)(conn, db, &info) == kDrvOk) {
-      LastOutsideErrorCodeSet(info.nativeCode);
-      LastOutsideErrorTextSet(info.text);
+      QueryErrorNumberSet(info.nativeCode);
+      QueryErrorTextSet(info.text);
       DriverErrorShow(conn, &info);
       if (info.text != nullptr) return ModalSectionLevel() > 0 ? kOdShownInBox : kOdReported;
     }
@@ -542,7 +532,7 @@ void OutsideTreeForget() {
   g_rootChildren.slots.clear();
   g_root.childCount = 0;
   g_references.clear();
-  LastOutsideErrorTextSet(nullptr);
-  g_lastErrorCode = 0;
+  QueryErrorTextSet(nullptr);
+  QueryErrorNumberSet(0);
 }
 OutsideState g_outside;

@@ -27,11 +27,6 @@ void OutsideReferenceDrop(uint32_t value);
 // told, or when the driver manager is gone).
 void OutsideTreeForget();
 
-// The last driver failure's native code and a copy of its text.
-void LastOutsideErrorCodeSet(int32_t code);
-void LastOutsideErrorTextSet(const char* text);
-int32_t LastOutsideErrorCode();
-const char* LastOutsideErrorText();
 
 // The entries of the driver manager, bound (null while not loaded).
 template <typename Fn>

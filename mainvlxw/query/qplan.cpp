@@ -117,7 +117,7 @@ QueryCursor* QueryPlanBuild(QueryTable* tables, FieldValueList* output, Criteria
                             uint16_t arena) {
   if (!tables) QueryRaise(kQmInputMissing);
   if (tables->next) return QueryPlanJoin(tables, output, tree, unique, keys, arena);
-  if (tables->kind != kTableWorksheet) QueryRaise(kQmUnsupported);
+  if (tables->kind == kTableWork) QueryRaise(kQmUnsupported);
   // The output's list is the usage list: each entry learns the input's
   // field of its id, the fields that only the criteria use are added.
   FieldValueList* usage = output;
@@ -150,10 +150,11 @@ QueryCursor* QueryPlanBuild(QueryTable* tables, FieldValueList* output, Criteria
     std::memcpy(&code, n->v.value, sizeof code);
     if (code) QueryOperandsBind(code, usage, arena);
   }
-  QueryCursor* c = nullptr;
-  QueryCheck(QueryCursorOpen(tables, usage, tree, 0, &c));
-  QueryCheck(c->ops->begin(c));
   bool distinct = (caps & kCapDistinct) != 0;
+  QueryCursor* c = nullptr;
+  QueryCheck(QueryCursorOpen(tables, usage, tree, unique && distinct ? 1 : 0, &c));
+  if (!c) return nullptr;
+  QueryCheck(c->ops->begin(c));
   bool copy = (unique && !distinct) || keys || (g_query.aggregateFlags & 4);
   if (copy) return WorkTableSource(c, usage, unique, keys, arena);
   return c;

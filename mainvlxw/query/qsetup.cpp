@@ -14,6 +14,7 @@
 #include "mbcs.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "outside.h"
 #include "query_internal.h"
 #include "recalc.h"
 #include "refrecord.h"
@@ -153,9 +154,12 @@ int QueryRangesOverlap(const void* a, const void* b) {
   bool ta = ValueTag(a) == kRefValueName, tb = ValueTag(b) == kRefValueName;
   if (!ta && !tb) return RangesOverlap(a, b);
   if (ta != tb) return 0;
-  // Outside tables are not built: two such references are never the same
-  // table here.
-  return 0;
+  // Two names of one outside table.
+  const auto* ia = static_cast<const NameItemData*>(a);
+  const auto* ib = static_cast<const NameItemData*>(b);
+  if (!ia->record || !ib->record) return 0;
+  const OutsideTableRec* x = OutsideTableOfReference(ia->record->start);
+  return x && x == OutsideTableOfReference(ib->record->start) ? 1 : 0;
 }
 
 namespace {
@@ -170,12 +174,13 @@ QueryTable* TableOver(const void* ref, uint16_t arena) {
 // A cursor without criteria on the first table, begun: the output of most
 // kinds, the insert target of kind 6.
 QueryCursor* PlainCursor(QueryTable* tables, FieldValueList* fields, bool output) {
-  if (tables->kind != kTableWorksheet) QueryRaise(kQmUnsupported);
+  if (tables->kind == kTableWork) QueryRaise(kQmUnsupported);
   g_query.outputOpening = output ? 1 : 0;
   QueryCursor* c = nullptr;
   int e = QueryCursorOpen(tables, fields, nullptr, 0, &c);
   g_query.outputOpening = 0;
   QueryCheck(e);
+  if (!c) QueryRaise(kQmEndOfRecords);
   g_query.outputOpening = output ? 1 : 0;
   e = c->ops->begin(c);
   g_query.outputOpening = 0;
@@ -190,7 +195,11 @@ FieldValueList* EveryField(QueryTable* t, uint16_t arena) {
   const QueryTableOps* ops = QueryTableOpsOf(t);
   for (int i = 0; i < kColumnCount; ++i) {
     const char* name = nullptr;
-    if (ops->fieldName(t, i, &name)) {
+    if (int e = ops->fieldName(t, i, &name)) {
+      if (t->kind != kTableWorksheet) {
+        if (e == kQmFieldNotFound) break;
+        QueryRaise(e);
+      }
       RangeDesc r = QueryTableRange(t);
       if (i > int(CellAddrColumn(r.end) - CellAddrColumn(r.start))) break;
       continue;
@@ -355,7 +364,6 @@ int QuerySetup(uint16_t kind, uint16_t arena, QueryState* state) {
       inputs[count++] = ref;
     }
     inputs[count] = nullptr;
-    if (ValueTag(first) == kRefValueName) QueryRaise(kQmUnsupported);
 
     if (FindKind(kind)) {
       g_query.secondArena = ArenaOpen();

@@ -48,8 +48,6 @@ char* QueryDupText(uint16_t arena, const char* text) {
 
 namespace {
 uint32_t g_fieldIds = 0;
-
-const QueryTableOps* const kOutsideOps = nullptr;
 }  // namespace
 
 uint32_t QueryFieldIdNext() { return ++g_fieldIds; }
@@ -100,7 +98,8 @@ const QueryTableOps* QueryTableOpsOf(const QueryTable* table) {
   switch (table->kind) {
     case kTableWorksheet: return &kWorksheetTableOps;
     case kTableWork: return &kWorkTableOps;
-    default: return kOutsideOps;
+    case kTableOutside: return &kOutsideTableOps;
+    default: return nullptr;
   }
 }
 
@@ -113,13 +112,16 @@ int QueryTableListBuild(const void* const* refs, uint16_t arena, QueryTable** ou
   *out = nullptr;
   QueryTable* last = nullptr;
   for (; refs && *refs; ++refs) {
-    auto* t = static_cast<QueryTable*>(QueryAlloc(arena, sizeof(QueryTable)));
-    if (!t) return kQmNoMemory;
-    // An outside-table reference would get the outside table class, which
-    // this program does not have: such references were refused before.
-    t->kind = ValueTag(*refs) == kRefValueName ? kTableOutside : kTableWorksheet;
-    t->arena = arena;
-    t->source = const_cast<void*>(*refs);
+    QueryTable* t = nullptr;
+    if (ValueTag(*refs) == kRefValueName) {
+      if (int e = OutsideTableObjectCreate(*refs, arena, &t)) return e;
+    } else {
+      t = static_cast<QueryTable*>(QueryAlloc(arena, sizeof(QueryTable)));
+      if (!t) return kQmNoMemory;
+      t->kind = kTableWorksheet;
+      t->arena = arena;
+      t->source = const_cast<void*>(*refs);
+    }
     const char* name = ValueTag(*refs) == kRefDesc ? nullptr : RefNameText(*refs);
     if (name && *name) {
       size_t n = std::strlen(name);
@@ -335,9 +337,18 @@ int QueryCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tr
   CriteriaCondition* table = nullptr;
   uint32_t bytes = 0;
   if (int e = ConditionsBuild(tables, tree, &table, &bytes)) return e;
+  // Criteria that an outside driver takes whole are its own: no test here.
+  CriteriaTestFn test = QueryCriteriaTest;
+  if (tree && tables->kind == kTableOutside && OutsideCriteriaPushable(tables, tree)) {
+    test = nullptr;
+    table = nullptr;
+    bytes = 0;
+  }
   QueryCursor* c = nullptr;
-  int e = ops->openCursor(tables, fields, tree, options, nullptr, nullptr, QueryCriteriaTest, &c);
+  int e = ops->openCursor(tables, fields, tree, options, nullptr, nullptr, test, &c);
   if (e) return e;
+  // A statement that returned no rows ran at open and left no cursor.
+  if (!c) return 0;
   c->conditions = table;
   c->conditionBytes = uint16_t(bytes);
   c->nextOpen = g_query.openCursors;

@@ -108,6 +108,11 @@ extern const QueryTableOps kWorksheetTableOps;
 extern const QueryCursorOps kWorksheetCursorOps;
 // The range of a worksheet table as a descriptor.
 RangeDesc QueryTableRange(const QueryTable* table);
+// Outside tables (outsidetable.cpp): the class, and the table object of a
+// range name standing for an outside table (9323 when it stands for none).
+extern const QueryTableOps kOutsideTableOps;
+extern const QueryCursorOps kOutsideCursorOps;
+int OutsideTableObjectCreate(const void* ref, uint16_t arena, QueryTable** out);
 // Field find inside one table (its list first, then its find operation).
 int QueryFieldFindIn(const char* name, uint16_t row, QueryTable* table, QueryField** out);
 // The next field id of the program.
@@ -129,8 +134,7 @@ class QueryMatchScope {
   void (*saved_)(int);
 };
 
-// Later parts of the engine, reached through these names (their least
-// forms refuse what they would do: standin_query.cpp).
+// Later parts of the engine, reached through these names.
 // Several tables: the join plan. Raises.
 QueryCursor* QueryPlanJoin(QueryTable* tables, FieldValueList* output, CriteriaNode* tree, int unique, void* keys,
                            uint16_t arena);
