@@ -12,6 +12,8 @@
 
 #include <win/wintypes.h>
 
+#include "dlgcolour.h"
+
 constexpr int kDlgNameBytes = 157;
 constexpr int kDlgPasswordBytes = 46;
 constexpr int kDlgRangeBytes = 513;
@@ -255,11 +257,6 @@ int FileDialogExtractRange(const char* name);
 // else 300. ExtractOptionsDlgProc is its procedure.
 int ExtractOptionsAsk(FileDialogRequest* request);
 BOOL ExtractOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// DialogColour: the control-colour answer of the file dialogs and their
-// option dialogs: the stock white brush for message, edit and list boxes
-// (kinds 0 to 2); the grey background and the light grey brush for all
-// other kinds.
-HBRUSH DialogColour(HDC dc, HWND control, int kind);
 // TemplateListFill: a list source of the dialog manager: one item appended
 // per template file of the template directory (the dialog's remembered
 // one, else the working directory), holding the file's title (document

@@ -11,7 +11,9 @@
 
 #include <cstring>
 
+#include "dlgcolour.h"
 #include "error.h"
+#include "ifstart.h"
 #include "outside.h"
 #include "redisplay.h"
 #include "view.h"
@@ -37,11 +39,15 @@ char* g_password = nullptr;   // the caller's buffer while the dialog runs
 BOOL LoginDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      DialogLookApply(dialog);
       SendDlgItemMessage(dialog, kCtlId, EM_LIMITTEXT, kLoginRoom, 0);
       SendDlgItemMessage(dialog, kCtlPassword, EM_LIMITTEXT, kLoginRoom, 0);
       if (GetDlgItem(dialog, kCtlId) != 0) SetDlgItemText(dialog, kCtlId, g_id);
       if (DataSourceText != nullptr) SetDlgItemText(dialog, kCtlSource, DataSourceText);
       return TRUE;
+    case WM_CTLCOLOR:
+      return static_cast<BOOL>(
+          DialogColour(static_cast<HDC>(wParam), static_cast<HWND>(LOWORD(LPARAM32(lParam))), HIWORD(LPARAM32(lParam))));
     case kMsgHelpTopicQuery:
       if (auto* topic = reinterpret_cast<uint16_t*>(lParam)) *topic = kHelpLogin;
       return TRUE;

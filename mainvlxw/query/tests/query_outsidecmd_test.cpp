@@ -437,27 +437,28 @@ struct LoginRun {
   std::string caption;
 } g_run;
 
+// The first tick looks at the dialog and types; the next keeps a picture
+// of what was typed (the password shown as asterisks) and answers.
 void CALLBACK AnswerDialog(HWND, UINT, UINT, DWORD) {
-  if (g_run.seen) return;
   HWND w = GetActiveWindow();
   if (w == 0 || GetDlgItem(w, 102) == 0) return;
+  if (g_run.seen) {
+    if (!g_run.picture.empty()) UserCaptureWindowPng(w, (g_run.picture + "-typed.png").c_str());
+    Press(g_run.cancel ? VK_ESCAPE : VK_RETURN);
+    return;
+  }
   g_run.seen = true;
   char text[200] = "";
   GetDlgItemText(w, 104, text, sizeof text);
   g_run.context = text;
   GetWindowText(w, text, sizeof text);
   g_run.caption = text;
-  if (!g_run.picture.empty()) UserCaptureWindowPng(w, g_run.picture.c_str());
-  if (g_run.cancel) {
-    Press(VK_ESCAPE);
-    return;
-  }
+  if (!g_run.picture.empty()) UserCaptureWindowPng(w, (g_run.picture + ".png").c_str());
   if (GetDlgItem(w, 100) != 0) {
     Type(g_run.keysId.c_str());
     Press(VK_TAB);
   }
   Type(g_run.keysPassword.c_str());
-  Press(VK_RETURN);
 }
 
 int RunLogin(char* password, char* user, int askUser) {
@@ -473,7 +474,7 @@ TEST_F(OutsideTables, TheLoginDialogAsksTheIdAndPasswordOrThePasswordAlone) {
   std::filesystem::create_directories(shots);
   DataSourceText = "SQLite shop.db orders";
   g_run = LoginRun{};
-  g_run.picture = shots + "/both.png";
+  g_run.picture = shots + "/both";
   g_run.keysId = "bob";
   g_run.keysPassword = "pw";
   char password[kSettingLogin] = "old";
@@ -486,7 +487,7 @@ TEST_F(OutsideTables, TheLoginDialogAsksTheIdAndPasswordOrThePasswordAlone) {
   EXPECT_STREQ(password, "pw");
 
   g_run = LoginRun{};
-  g_run.picture = shots + "/password.png";
+  g_run.picture = shots + "/password";
   g_run.keysPassword = "secret";
   std::strcpy(user, "kept");
   ASSERT_EQ(RunLogin(password, user, 0), 0);
@@ -496,6 +497,7 @@ TEST_F(OutsideTables, TheLoginDialogAsksTheIdAndPasswordOrThePasswordAlone) {
 
   g_run = LoginRun{};
   g_run.cancel = true;
+  g_run.keysPassword = "typed";
   DataSourceText = nullptr;
   EXPECT_EQ(RunLogin(password, user, 1), 300);
   EXPECT_EQ(g_run.context, "");
