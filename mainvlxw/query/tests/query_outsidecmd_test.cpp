@@ -181,6 +181,13 @@ TEST_F(OutsideTables, ADropRemovesEveryNameOfTheTable) {
   EXPECT_EQ(NameValue("ORD1"), 0u);
   EXPECT_EQ(NameValue("ORD2"), 0u);
   EXPECT_NE(OutsideTableOfReference(NameValue("CUST")), nullptr) << "the other table keeps its name";
+  // A view goes by the driver's own call for views, and its name with it.
+  ASSERT_EQ(DatabaseCommandSend("CREATE VIEW towns AS SELECT city FROM customers"), 0);
+  ASSERT_EQ(ConnectionTextSet("SQLite shop.db towns"), 0);
+  ASSERT_EQ(UseTable("TOWNS"), 0);
+  ASSERT_EQ(DropTable(), 0);
+  EXPECT_EQ(Scalar(Shop(), "SELECT COUNT(*) FROM sqlite_schema WHERE name = 'towns'"), "0");
+  EXPECT_EQ(NameValue("TOWNS"), 0u);
   ASSERT_EQ(ConnectionTextSet("SQLite shop.db nothere"), 0);
   EXPECT_EQ(DropTable(), kOdTableNotFound);
   ASSERT_EQ(ConnectionTextSet("SQLite shop.db"), 0);
