@@ -84,8 +84,7 @@ struct MacroErrorState {
   int16_t macroError;       // for an add-in's macro run: -1 without a number, 0 none
   CellAddr errorBranch;     // kNoAddress when none
   CellAddr errorCell;       // kNoAddress when none
-  MacroKeyHandler keyHandler;       // asked by the macro reader for its next key; null: the normal one
-  MacroKeyHandler savedKeyHandler;  // kept while a message waits for its key
+  MacroKeyHandler savedKeyHandler;  // the reader's key handler, kept while a message waits for its key
   char* textCopy;           // the shown message's text while it waits
 };
 extern MacroErrorState g_macroErrors;
@@ -120,14 +119,12 @@ int MacroErrorText(uint16_t message, char* buffer);
 void MacroErrorBranch(uint16_t message, const char* extra);
 int MacroErrorTake();
 void MacroErrorClear();
-// What the macro reader asks of the sheet commands: the macro error raise
-// (1 when it raised the message, 0 when it did nothing), the single-step
-// gate (non-zero when the user grants the next step), the value type of the
+// What the macro reader asks of the sheet commands: the single-step gate
+// (non-zero when the user grants the next step), the value type of the
 // option that keyword 3900 names, the close of the form-input command, the
 // store of the value on top of the stack into a cell (9284 protected), the
 // position of a word in a numbered word group (-1 absent), and the keyword
 // handlers (macrokw.h).
-int MacroErrorRaise(uint16_t message, int flag);
 int MacroStepGate();
 uint16_t MacroSetOptionType();
 int MacroFormClose();

@@ -132,9 +132,10 @@ int MacroRunAtAddress(const MacroRunAtRecord* run) {
 
 void MacroErrorRaiseRoute(uint16_t message) {
   if (message == 0) return;
-  // Nothing may pass silently: when the error raise did not take the
-  // message, the run ends as an error ends it.
-  if (!MacroErrorRaise(message, 1) && (g_macro.running || g_macro.top)) MacroEndError();
+  // The message is shown with the stop flag: its key ends the run, unless
+  // the macro's error branch takes it. Nothing may pass silently: when it
+  // was not shown, the run ends as an error ends it.
+  if (!MessageShow(message, 1) && (g_macro.running || g_macro.top)) MacroEndError();
 }
 
 // ---- Stopping, pausing, resuming.

@@ -12,9 +12,6 @@
 #include "ritext.h"
 #include "valstack.h"
 
-// Without the message layer nothing raises the error: the reader ends the
-// run itself.
-VLX_STANDIN(commands) int MacroErrorRaise(uint16_t, int) { return 0; }
 // Without the step dialog no step is granted.
 VLX_STANDIN(commands) int MacroStepGate() { return 0; }
 // Without the option table every option's value is a text.

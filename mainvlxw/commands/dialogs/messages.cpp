@@ -10,6 +10,7 @@
 #include "addinhost.h"
 #include "cellentry.h"
 #include "cmdstack.h"
+#include "keyboard.h"
 #include "command.h"
 #include "commands.h"
 #include "error.h"
@@ -116,7 +117,7 @@ bool CreditsTriggerTakes(uint16_t) {
 }  // namespace
 
 const std::array<uint16_t, kHelpTopicEntries> HelpTopicTable = TopicTableMake();
-MacroErrorState g_macroErrors = {0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
+MacroErrorState g_macroErrors = {0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr};
 
 uint16_t HelpTopicOfMessage(uint16_t message) {
   const int low = message & 0xFF;
@@ -195,8 +196,10 @@ void MessageLineShow(uint16_t message, int stopFlag, const char* extra) {
   s.errorFlags = static_cast<uint16_t>((s.errorFlags & ~(kMacErrStopOnAck | kMacErrWaitedUser)) |
                                        (stopFlag ? kMacErrStopOnAck : 0) |
                                        ((s.stateWord & kMacDispWaitsUser) ? kMacErrWaitedUser : 0));
-  if (s.keyHandler != MessageAcknowledgeKey) s.savedKeyHandler = s.keyHandler;
-  s.keyHandler = MessageAcknowledgeKey;
+  // The macro reader asks this handler for its next key while the message
+  // waits; the handler it replaces comes back when the key acknowledges.
+  if (MacroKeyHandlerGet() != MessageAcknowledgeKey) s.savedKeyHandler = MacroKeyHandlerGet();
+  MacroKeyHandlerSet(MessageAcknowledgeKey);
   char text[kMessageTextBytes];
   MessageTextCompose(message, sizeof text, text, extra);
   s.stateWord |= kMacDispMessageWaits | kMacDispWaitsUser;
@@ -225,7 +228,11 @@ void EngineReadyWithPrompt() {
   if (ready != 0 && EngineCurrentNode() != ready) EngineNodeSet(ready);
 }
 
-uint32_t MessageAcknowledgeKey(uint32_t) {
+uint32_t MessageAcknowledgeKey(uint32_t key) {
+  // The macro reader asks without a key: the user's next one is read, and
+  // until it comes the message goes on waiting.
+  if (key == 0) key = NextKeyTake();
+  if (key == 0) return 0;
   MacroErrorState& s = g_macroErrors;
   if (s.stateWord & kMacStateHooksOff) RedisplayHookRestore(2);
   s.stateWord = static_cast<uint16_t>(s.stateWord & ~(kMacDispMessageWaits | kMacDispWaitsUser));
@@ -234,11 +241,16 @@ uint32_t MessageAcknowledgeKey(uint32_t) {
   delete[] s.textCopy;
   s.textCopy = nullptr;
   if (!(s.errorFlags & kMacErrStopOnAck) && s.lastMessage != kMsgWaitCancelled) {
-    s.keyHandler = s.savedKeyHandler;
+    MacroKeyHandlerSet(s.savedKeyHandler);
+    s.savedKeyHandler = nullptr;
     s.lastMessage = 0;
     return 0;
   }
   CommandCancel(kStopMacro);
+  // The run this handler waited in is over: a macro started later reads
+  // its keys as usual, not through a message that was already answered.
+  if (MacroKeyHandlerGet() == MessageAcknowledgeKey) MacroKeyHandlerSet(nullptr);
+  s.savedKeyHandler = nullptr;
   if (s.lastMessage == kMsgWaitCancelled) return kKeyCancel;
   if (FrameModeWord() != 4) SheetRedrawRequest();
   return 0;
@@ -285,7 +297,8 @@ void MacroErrorBranch(uint16_t message, const char* extra) {
   s.errorCell = kNoAddress;
   MacroGoTo(branch, 0);
   s.stateWord = static_cast<uint16_t>(s.stateWord & ~kMacDispWaitsUser);
-  s.keyHandler = nullptr;
+  MacroKeyHandlerSet(nullptr);
+  s.savedKeyHandler = nullptr;
   MacroReaderRestart();
 }
 

@@ -18,6 +18,7 @@
 #include "exchange_fixture.h"
 #include "launch.h"
 #include "macro.h"
+#include "macro_message.h"
 #include "pointermove.h"
 #include "ritext.h"
 #include "shell.h"
@@ -35,9 +36,12 @@ int RunMacro(const std::string& text) {
   PutLabel(at, text.c_str());
   SetError(0);
   if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  // A failing command's message is read and answered with its key.
+  const MacroMessageSeen seen = MacroRunAnswering();
   EXPECT_FALSE(MacroRunning());
-  return ErrorNewest() != 0 ? ErrorNewest() : MacroRunState().commandError;
+  // A command's message ends the macro when its key acknowledges it.
+  if (ErrorNewest() != 0) return ErrorNewest();
+  return seen.number != 0 ? seen.number : MacroRunState().commandError;
 }
 
 class AppWindowCommands : public ExchangeProgram {

@@ -508,14 +508,23 @@ TEST_F(MacroLetters, ANumberPromptAsksAgainForTextThatIsNoNumber) {
   MacroCellSetBlank(Cell(4, 0));
   Begin();
   ASSERT_EQ(MacroLetterNumberPrompt(&target, "How many?"), 0);
-  for (uint32_t k : {uint32_t('a'), uint32_t('b'), kEnter, kEsc}) KeyQueuePut(k, 1, 0);
+  for (uint32_t k : {uint32_t('a'), uint32_t('b'), kEnter}) KeyQueuePut(k, 1, 0);
   for (int n = 0; n < 60; ++n) MacroKeyFetch(0);
-  EXPECT_EQ(PromptActive(), 1) << "neither Enter on a non-number nor Escape ends it";
+  // The refusal waits on the message line; Escape acknowledges it and the
+  // prompt asks again.
   EXPECT_EQ(g_macroErrors.lastMessage, 9324);
+  EXPECT_EQ(MacroKeyHandlerGet(), &MessageAcknowledgeKey);
+  KeyQueuePut(kEsc, 1, 0);
+  for (int n = 0; n < 60; ++n) MacroKeyFetch(0);
+  EXPECT_EQ(g_macroErrors.lastMessage, 0);
+  EXPECT_NE(MacroKeyHandlerGet(), &MessageAcknowledgeKey);
+  EXPECT_EQ(PromptActive(), 1) << "neither Enter on a non-number nor Escape ends it";
   EXPECT_EQ(CellContentClass(Cell(0, 5)), 0);
-  // Ctrl+Break stops the macro and the prompt with it.
+  // Ctrl+Break stops the macro and the prompt with it, once its message
+  // is answered.
   KeyQueuePut(6160, 1, 0);
   for (int n = 0; n < 60 && MacroRunning(); ++n) MacroKeyFetch(0);
+  EXPECT_EQ(MacroMessageAnswer().number, 9317);
   EXPECT_FALSE(MacroRunning());
   EXPECT_EQ(PromptActive(), 0);
   EXPECT_EQ(MacroKeyHandlerGet(), nullptr);

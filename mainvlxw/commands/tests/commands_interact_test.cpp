@@ -22,6 +22,7 @@
 #include "interactcmds.h"
 #include "keyboard.h"
 #include "macro_cells.h"
+#include "ritext.h"
 #include "rtdialog.h"
 #include "shell.h"
 
@@ -424,6 +425,13 @@ TEST_F(InteractionCommands, CtrlBreakStopsAWaitingMacro) {
   ASSERT_NE(MacroKeyHandlerGet(), nullptr);
   KeyQueuePut(6160, 1, 0);
   for (int n = 0; n < 50 && MacroRunning(); ++n) MacroKeyFetch(0);
+  // The break is shown and waits for its key; the key ends the macro.
+  EXPECT_TRUE(MacroRunning());
+  const MacroMessageSeen seen = MacroMessageAnswer();
+  EXPECT_EQ(seen.number, 9317);
+  char text[200] = "";
+  MessageText(9317, text, sizeof text);
+  EXPECT_EQ(seen.text, text);
   EXPECT_FALSE(MacroRunning());
   EXPECT_EQ(MacroKeyHandlerGet(), nullptr);
   EXPECT_EQ(CellContentClass(Cell(0, 0)), 0);

@@ -34,7 +34,7 @@ class Messages : public ::testing::Test {
     FakesReset();
     TextsLoad();
     g_contextActive = 0;
-    g_macroErrors = MacroErrorState{0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
+    g_macroErrors = MacroErrorState{0x1001, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr};
   }
   void TearDown() override {
     delete[] g_macroErrors.textCopy;
@@ -105,8 +105,8 @@ TEST_F(Messages, AnUntrappedErrorEndsTheMacro) {
   MacroRunBegin(MakeCellAddr(1, 0, 0), 0);
   MacroPause();   // waits for the key under the message
   MessageLineShow(9238, 1, nullptr);
-  ASSERT_EQ(g_macroErrors.keyHandler, &MessageAcknowledgeKey);
-  EXPECT_EQ(g_macroErrors.keyHandler(13), 0u);
+  ASSERT_EQ(MacroKeyHandlerGet(), &MessageAcknowledgeKey);
+  EXPECT_EQ(MacroKeyHandlerGet()(13), 0u);
   EXPECT_FALSE(MacroRunning());
   EXPECT_FALSE(MacroRunState().flagsA & kFlagsAPaused);
   MacroRunStateReset();
@@ -115,16 +115,16 @@ TEST_F(Messages, AnUntrappedErrorEndsTheMacro) {
 TEST_F(Messages, WaitCancelledHandsTheCancelKeyOn) {
   MacroRunningSet(1);
   MessageLineShow(9317, 0, nullptr);
-  ASSERT_EQ(g_macroErrors.keyHandler, &MessageAcknowledgeKey);
-  EXPECT_EQ(g_macroErrors.keyHandler(13), kKeyCancel);
+  ASSERT_EQ(MacroKeyHandlerGet(), &MessageAcknowledgeKey);
+  EXPECT_EQ(MacroKeyHandlerGet()(13), kKeyCancel);
   EXPECT_FALSE(g_macroErrors.stateWord & kMacDispMessageWaits);
   EXPECT_EQ(g_macroErrors.textCopy, nullptr);
 
   // Any other message is acknowledged by the key, which is consumed.
   MessageLineShow(9238, 0, nullptr);
-  EXPECT_EQ(g_macroErrors.keyHandler(13), 0u);
+  EXPECT_EQ(MacroKeyHandlerGet()(13), 0u);
   EXPECT_EQ(g_macroErrors.lastMessage, 0);
-  EXPECT_EQ(g_macroErrors.keyHandler, nullptr);
+  EXPECT_EQ(MacroKeyHandlerGet(), nullptr);
 }
 
 TEST_F(Messages, AShownMessageLeavesTheEngineReadyWithItsPromptKept) {

@@ -12,6 +12,7 @@
 #include "error.h"
 #include "exchange_fixture.h"
 #include "macro.h"
+#include "macro_message.h"
 #include "nameitem.h"
 #include "openfile.h"
 #include "rangesort.h"
@@ -29,10 +30,12 @@ int RunMacro(const std::string& text) {
   PutLabel(at, text.c_str());
   SetError(0);
   if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  // A failing command's message is read and answered with its key.
+  const MacroMessageSeen seen = MacroRunAnswering();
   EXPECT_FALSE(MacroRunning());
-  // A command's message ends the macro; the run state keeps it.
-  return ErrorNewest() != 0 ? ErrorNewest() : MacroRunState().commandError;
+  // A command's message ends the macro when its key acknowledges it.
+  if (ErrorNewest() != 0) return ErrorNewest();
+  return seen.number != 0 ? seen.number : MacroRunState().commandError;
 }
 
 // The command's text with the keyword's name as the resources give it.

@@ -8,6 +8,7 @@
 #include "error.h"
 #include "exchange_fixture.h"
 #include "macro.h"
+#include "macro_message.h"
 #include "objplace.h"
 #include "sheetdisp.h"
 
@@ -18,9 +19,10 @@ inline int RunMacro(const char* text) {
   PutLabel(at, text);
   SetError(0);
   if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  // A failing command's message is read and answered with its key.
+  const MacroMessageSeen seen = MacroRunAnswering();
   EXPECT_FALSE(MacroRunning());
-  return ErrorNewest();
+  return ErrorNewest() != 0 ? ErrorNewest() : seen.number;
 }
 
 // A drawn object over A1..B2 of sheet 0, selected.

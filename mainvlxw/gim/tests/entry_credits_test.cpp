@@ -1,8 +1,8 @@
 // The hidden credits window opens from its gesture in the started program:
 // the macro command {WAIT "Who made this?"} in cell A:V5 fails for want of
 // a number ("A number is needed here") while the frame is maximised, and
-// the show runs instead of the message. A hook on the show's message loop steps it by the test clock,
-// takes a picture and ends it with a key.
+// the show runs instead of the message. A hook on the show's message loop
+// steps it by the test clock, takes a picture and ends it with a key.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include "credits.h"
 #include "error.h"
 #include "macro.h"
+#include "macro_message.h"
 #include "program_keys.h"
 #include "shell_fixture.h"
 #include "view_fixture.h"
@@ -72,16 +73,18 @@ LRESULT CALLBACK ShowHook(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(g_show.hook, code, wp, lp);
 }
 
-// The macro stands at the command in the cell, as the reader leaves it
-// when the command fails, and the command's message is raised. (A macro
-// command's own failure does not reach the message line yet: the route
-// that shows macro errors answers nothing so far.)
+// The macro runs from the cell until its command fails; its message (or
+// the show) comes, and the box is answered. The message then waits for its
+// key: the key acknowledges it and the macro ends.
 void FailAt(CellAddr at, const char* text) {
   CellPutTyped(at, text);
-  MacroPositionSet(at, 0);
-  MacroKeywordIdSet(kKeywordWait);
-  MacroRunningWordSet(1);
-  MessageShow(kMsgNumberNeeded, 1);
+  ASSERT_EQ(MacroStartAt(at), 0);
+  for (int n = 0; n < 50 && MacroRunning() && MacroKeyHandlerGet() != &MessageAcknowledgeKey; ++n) MacroKeyFetch(0);
+  Settle();
+  EXPECT_TRUE(MacroRunning()) << "the macro waits for the message's key";
+  const MacroMessageSeen seen = MacroMessageAnswer();
+  EXPECT_EQ(seen.number, kMsgNumberNeeded);
+  EXPECT_FALSE(MacroRunning()) << "the key ended the macro";
   MacroRunStateReset();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cell_typed.h"
+#include "commands.h"
 #include "crosstab.h"
 #include "dialog_driving.h"
 #include "dlgmgr.h"
@@ -106,12 +107,15 @@ TEST(EntryCrosstab, TheThreeDialogsTakeTheRangeTheHeadingsAndTheValues) {
   Capture(h, "crosstab_values");
   {
     // The built crosstab starts playing as a macro at once; what it reports
-    // is kept here instead of waiting in a message box for a key, and what
-    // is left of it is given up.
+    // is kept here instead of a message box, its message is answered with
+    // the key it waits for, and what is left of it is given up.
     const ErrorUi* before = ErrorUiSet(&kShownKept);
+    Press(VK_RETURN);   // read by the message of the macro's failing command
     Click(h, IDOK);
     if (Crosstab().block[0] != nullptr) MacroSourceDone(0);
     Settle();
+    EXPECT_FALSE(MacroRunning()) << "the key answered the message and the macro ended";
+    EXPECT_NE(MacroKeyHandlerGet(), &MessageAcknowledgeKey);
     ErrorUiSet(before);
   }
   EXPECT_EQ(ModelessCount(), 0);

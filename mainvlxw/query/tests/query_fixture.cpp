@@ -14,6 +14,7 @@
 #include "fcode.h"
 #include "filehandle.h"
 #include "macro.h"
+#include "macro_message.h"
 #include "openfile.h"
 #include "program_start.h"
 #include "shell.h"
@@ -104,7 +105,10 @@ int RunMacro(const char* text) {
   PutLabel(at, text);
   SetError(0);
   if (int e = MacroStartAt(at)) return e;
-  for (int n = 0; n < 400 && MacroRunning(); ++n) MacroKeyFetch(0);
+  // A failing command's message is read and answered with its key.
+  const MacroMessageSeen seen = MacroRunAnswering();
   EXPECT_FALSE(MacroRunning());
-  return ErrorNewest() != 0 ? ErrorNewest() : MacroRunState().commandError;
+  // A command's message ends the macro when its key acknowledges it.
+  if (ErrorNewest() != 0) return ErrorNewest();
+  return seen.number != 0 ? seen.number : MacroRunState().commandError;
 }

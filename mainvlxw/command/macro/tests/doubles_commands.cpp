@@ -12,8 +12,10 @@
 #include "ritext.h"
 #include "valstack.h"
 
-// Without the message layer no error branch is set.
-VLX_TEST_DOUBLE MacroErrorState g_macroErrors = {0, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr, nullptr};
+// Without the message layer no error branch is set, and no message is
+// shown: the reader ends the run itself.
+VLX_TEST_DOUBLE MacroErrorState g_macroErrors = {0, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr};
+VLX_TEST_DOUBLE int MessageShow(uint16_t, int) { return 0; }
 // The keyword handlers the sheet and data commands build: each keeps what
 // it was given and does nothing, like the commands not built yet.
 #define MACRO_HANDLER_DOUBLE(index, name) \

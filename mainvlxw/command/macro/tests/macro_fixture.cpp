@@ -26,8 +26,8 @@ MacroLog& Log() {
   return log;
 }
 
-// The sheet commands' macro error raise, as the tests see it.
-int MacroErrorRaise(uint16_t message, int) {
+// The sheet commands' message routine, as the tests see it.
+int MessageShow(uint16_t message, int) {
   Log().errors.push_back(message);
   return Log().errorAnswer;
 }

@@ -19,7 +19,7 @@ struct MacroEvent {
 
 struct MacroLog {
   std::vector<MacroEvent> events;
-  std::vector<uint16_t> errors;   // what the macro error raise was given
+  std::vector<uint16_t> errors;   // what the message routine was given
   int errorAnswer = 0;            // what it answers
 };
 MacroLog& Log();
