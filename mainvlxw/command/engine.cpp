@@ -17,6 +17,7 @@
 #include "events.h"
 #include "keyboard.h"
 #include "prompt.h"
+#include "redisplay.h"
 #include "shell.h"
 #include "undo.h"
 #include "view.h"
@@ -63,7 +64,7 @@ Engine g;
 
 constexpr uint16_t kMsgArguments = 9219;
 constexpr uint16_t kMsgReturnToReady = 9628;
-constexpr uint16_t kModeBusy = 0, kModeReady = 1;
+constexpr uint16_t kModeBusy = 0;
 constexpr uint16_t kEventReadyKey = 345;
 // A field that may point: formula, range text, range list or backslash.
 constexpr uint16_t kEditFieldPoints = 0x78;
@@ -517,7 +518,7 @@ void EngineResetToReady() {
   OvertypeClear();
   EditLinePromptEnd();
   HelpContextSet(kHelpNone);
-  ViewUpdateReset();
+  ViewUpdateLevelReset();
   ModeIndicatorSet(kModeReady);
   if (g.exitWord == 0) ClassicWindowShow(0);
   g.exitWord = 1;

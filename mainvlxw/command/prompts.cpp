@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "chain.h"
 #include "cmdstack.h"
@@ -1392,6 +1393,39 @@ int PromptCancelRoutine(const CmdCall&) {
 
 // ---- Menus.
 
+namespace {
+std::string MenuText(int id) {
+  char text[256];
+  return MessageText(id, text, sizeof text) > 0 ? std::string(text) : std::string();
+}
+
+// The panel shows a tree menu's item names with the highlighted item's
+// description below: an item that leads to a further menu is described by
+// that menu's names, any other by its own text after the names.
+void MenuDisplay(const CmdNode& n, uint16_t count, uint16_t selection, bool request) {
+  if (request) return MenuShow(n.promptText, nullptr, count, selection);
+  std::vector<std::string> lines(count);
+  uint16_t at = n.items;
+  for (uint16_t i = 0; i < count && at != 0; ++i) {
+    CmdCallbackSpec item{};
+    at = CmdCallbackSpecDecode(at, &item, false);
+    if (at == 0) break;
+    CmdNode next{};
+    if ((item.flags & kSpecHasNode) && item.node && CmdNodeDecode(item.node, 0, &next) && CmdKind(next) == kCmdMenu) {
+      for (uint16_t j = 0; j < next.itemCount; ++j) {
+        if (j > 0) lines[i] += "  ";
+        lines[i] += MenuText(next.promptText + j);
+      }
+    } else {
+      lines[i] = MenuText(n.promptText + count + i);
+    }
+  }
+  std::vector<const char*> descriptions(count);
+  for (uint16_t i = 0; i < count; ++i) descriptions[i] = lines[i].c_str();
+  MenuShow(n.promptText, nullptr, count, selection, descriptions.data());
+}
+}  // namespace
+
 int MenuShow(const CmdNode* n) {
   const bool request = c.request && n->offset == kCmdRequestNode;
   const int pushed = CmdStackPush(n);
@@ -1407,7 +1441,7 @@ int MenuShow(const CmdNode* n) {
     e->value.menu.item = 0;
   }
   const uint16_t count = request ? c.request->data.menu.count : n->itemCount;
-  MenuShow(n->promptText, nullptr, count, e->value.menu.item);
+  MenuDisplay(*n, count, e->value.menu.item, request);
   // The menu waits for its keys: the indicator says so, as it does for the
   // panel's own menus.
   ModeIndicatorSet(kModeMenu);
@@ -1480,7 +1514,16 @@ int MenuKeyRoutine(const CmdCall&) {
       return 0;
     }
   }
-  MenuShow(c.node.promptText, nullptr, count, sel);
+  MenuDisplay(c.node, count, sel, c.request != nullptr);
+  return 0;
+}
+
+// An item whose command the program does not have: the tone, and the menu
+// stays as it was.
+int MenuItemRefused(const CmdCall&) {
+  Tone();
+  const CmdStackEntry* e = Level();
+  if (e && (e->flags & kCmdKindMask) == kCmdMenu) EngineNodeSet(e->node);
   return 0;
 }
 

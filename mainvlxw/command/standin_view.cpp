@@ -9,7 +9,6 @@
 VLX_STANDIN(view) void ViewKeyNotify(KeyRecord*, uint16_t) {}
 VLX_STANDIN(view) void ViewKeyRepeatEnded() {}
 VLX_STANDIN(view) void LockIndicatorsUpdate(uint16_t) {}
-VLX_STANDIN(view) void ViewUpdateReset() {}
 VLX_STANDIN(view) void ViewPointingEnd() {}
 VLX_STANDIN(view) int ViewAltKey() { return 0; }
 VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }

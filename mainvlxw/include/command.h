@@ -351,6 +351,36 @@ int MacroCommandKeyN(const CmdCall& call);
 int MacroCommandKeyL(const CmdCall& call);
 int MacroCommandKeyI(const CmdCall& call);
 int MacroCommandKeyDefault(const CmdCall& call);
+// The commands of the classic menus, with what their prompts collected.
+int ClassicColumnsInsert(const CmdCall& call);
+int ClassicRowsInsert(const CmdCall& call);
+int ClassicColumnsDelete(const CmdCall& call);
+int ClassicRowsDelete(const CmdCall& call);
+int ClassicSheetsDelete(const CmdCall& call);
+int ClassicSessionReset(const CmdCall& call);
+int ClassicPageBreak(const CmdCall& call);
+int ClassicRangeErase(const CmdCall& call);
+int ClassicRangeNameCreate(const CmdCall& call);
+int ClassicRangeNameDelete(const CmdCall& call);
+int ClassicRangeNameReset(const CmdCall& call);
+int ClassicRangeValue(const CmdCall& call);
+int ClassicRangeTranspose(const CmdCall& call);
+int ClassicCopy(const CmdCall& call);
+int ClassicMove(const CmdCall& call);
+int ClassicFileSave(const CmdCall& call);
+int ClassicPrintMenu(const CmdCall& call);
+int ClassicSortDataRange(const CmdCall& call);
+int ClassicSortKeyAscending(const CmdCall& call);
+int ClassicSortKeyDescending(const CmdCall& call);
+int ClassicSortGo(const CmdCall& call);
+int ClassicSortReset(const CmdCall& call);
+int ClassicQuit(const CmdCall& call);
+int ClassicAddinAttach(const CmdCall& call);
+int ClassicAddinLoad(const CmdCall& call);
+int ClassicAddinInvoke(const CmdCall& call);
+int ClassicAddinRemove(const CmdCall& call);
+int ClassicAddinClear(const CmdCall& call);
+int ClassicAddinDirectory(const CmdCall& call);
 // PanelMenuChoice: -1 while the user is still choosing in the control
 // panel's menu, -2 on Escape, else the number of the chosen item.
 int PanelMenuChoice();

@@ -142,6 +142,8 @@ int PromptKeyRoutine(const CmdCall& call);
 int PromptCancelRoutine(const CmdCall& call);
 int MenuKeyRoutine(const CmdCall& call);
 int MenuCancelRoutine(const CmdCall& call);
+// MenuItemRefused: a menu item whose command the program does not have.
+int MenuItemRefused(const CmdCall& call);
 // The go-to prompt's callback (F5 in an empty cell entry).
 int GoToPromptAccept(const CmdCall& call);
 // The current prompt's integer, real and shown text (for the display).

@@ -46,6 +46,8 @@ void PanelCompletionSet(PanelCompletionRoutine routine);
 
 // The redisplay level of the control panel and its full refresh.
 constexpr uint16_t kLevelCellLine = 0, kLevelCellLineDrawn = 6;
+// A panel menu to be drawn whole by the completion, and one drawn.
+constexpr uint16_t kLevelMenuToDraw = 1, kLevelMenuDrawn = 5;
 uint16_t RedisplayLevelGet();
 void RedisplayLevelSet(uint16_t level);
 uint32_t PanelRefreshAll();        // old level, new level in the high word (host service 331)

@@ -28,8 +28,6 @@ void ClassicWindowShow(int show);
 // KeyNameAvailable: whether the key of key-name keywords 53 to 55 (key
 // codes 7286 to 7288, given as the code minus 7279) may be typed now; 0 not.
 int KeyNameAvailable(uint16_t code);
-// ViewUpdateReset: the view-update state after a return to ready.
-void ViewUpdateReset();
 // ViewPointingEnd: ends the pointing state of the view.
 void ViewPointingEnd();
 // ViewAltKey: the ready key map's routine of Alt+F6; 0 or a message.
@@ -65,8 +63,10 @@ void PanelLineRecordSet(const char* text, uint16_t offset, int16_t cursor);
 using PanelLineRoutine = void (*)(const char* text, uint16_t offset, int16_t cursor);
 PanelLineRoutine PanelLineOverrideSet(PanelLineRoutine routine);
 // MenuShow: the panel menu of a menu node: the items of a text id (or a
-// far list of texts), their count and the highlighted one.
-void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t selection);
+// far list of texts), their count and the highlighted one, and the lines
+// that describe the items (null: none).
+void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t selection,
+              const char* const* descriptions = nullptr);
 // EditLineMove: the edit field's line movement for Up (-1) and Down (1):
 // the new cursor, -1 none, kLineMoveEnd at the end of the edit.
 constexpr int kLineMoveEnd = -2;

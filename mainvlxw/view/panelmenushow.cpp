@@ -164,13 +164,18 @@ void PanelMenuDraw(int highlightOnly) {
 
 // A command-tree menu names its items by the texts numbered from its text
 // id; a far list gives them itself.
-void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t selection) {
+void MenuShow(uint16_t textId, const char* const* list, uint16_t count, uint16_t selection,
+              const char* const* descriptions) {
   std::vector<std::string> names(count);
   for (uint16_t i = 0; i < count; ++i)
     names[i] = list ? (list[i] ? list[i] : "") : messageText(textId + i);
   std::vector<PanelMenuItem> items(count);
-  for (uint16_t i = 0; i < count; ++i) items[i] = PanelMenuItem{names[i].c_str(), nullptr, nullptr, 0};
+  for (uint16_t i = 0; i < count; ++i)
+    items[i] = PanelMenuItem{names[i].c_str(), descriptions ? descriptions[i] : nullptr, nullptr, 0};
   PanelMenuStart(items.data(), count, selection);
+  // A refresh of the panel pending from showing the classic window clears
+  // the lines before the completion: the completion draws the menu again.
+  RedisplayLevelSet(kLevelMenuToDraw);
 }
 
 // One key of a menu that a waiting command shows while the macro reader

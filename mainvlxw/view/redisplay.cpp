@@ -276,13 +276,13 @@ void PanelCompletion() {
       PanelLinesClear(0);
       g_h.level = kLevelCellLineDrawn;
       break;
-    case 1:
+    case kLevelMenuToDraw:
       PanelMenuDraw(0);
-      g_h.level = 5;
+      g_h.level = kLevelMenuDrawn;
       break;
     case 2:
       PanelMenuDraw(1);
-      g_h.level = 5;
+      g_h.level = kLevelMenuDrawn;
       break;
     case 3:
       PanelLinesClear(0);

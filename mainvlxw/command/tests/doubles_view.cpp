@@ -6,6 +6,7 @@
 #include "viewstate.h"
 
 VLX_TEST_DOUBLE void ClassicWindowShow(int) {}
+VLX_TEST_DOUBLE void ViewUpdateLevelReset() {}
 
 VLX_TEST_DOUBLE void IndicatorFlagsChange(int, uint16_t) {}
 
@@ -17,7 +18,7 @@ VLX_TEST_DOUBLE int PointerKeyMove(uint16_t, int) { return -1; }
 VLX_TEST_DOUBLE int ViewKeyFilter(uint32_t*, int) { return 0; }
 
 // Without the panel no menu is shown, and no letter names an item.
-VLX_TEST_DOUBLE void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t) {}
+VLX_TEST_DOUBLE void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t, const char* const*) {}
 VLX_TEST_DOUBLE int MenuItemByLetter(uint16_t, uint16_t, char) { return -1; }
 
 // Without the panel no prompt line is kept, and no wrapped line moved to.

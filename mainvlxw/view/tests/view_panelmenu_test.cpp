@@ -151,6 +151,13 @@ TEST_F(PanelMenuShown, ATreeMenuNamesItsItemsByTheTextsFromItsId) {
   MenuShow(0, list, 2, 0);
   EXPECT_EQ(Line(1), "Alpha  Beta");
   EXPECT_EQ(Highlighted(), "Alpha");
+  EXPECT_EQ(RedisplayLevelGet(), kLevelMenuToDraw) << "a pending refresh of the panel draws it again";
+  // The highlighted item's description stands below the names.
+  const char* const described[] = {"The first", "The second"};
+  MenuShow(0, list, 2, 1, described);
+  EXPECT_EQ(Line(2), "The second");
+  EXPECT_EQ(PanelMenuPrev(), 0);
+  EXPECT_EQ(Line(2), "The first");
   // The redisplay's completion draws the kept menu again.
   PanelClearFrom(1, 2);
   PanelMenuDraw(0);
