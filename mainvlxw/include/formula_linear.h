@@ -226,43 +226,137 @@ __attribute__((always_inline)) inline bool IsUnary(uint8_t c) { return c == kFcN
 // next other element, *negate flipped for each minus.
 const uint8_t* LinearUnary(const uint8_t* p, bool* negate);
 
-// The commonest code of all, a cell and an even packed word with one of
-// the four operators between them (A1+1, B7*2), read as one piece: the
-// loop below would take its three elements one at a time, and in a chain
-// of such formulas that reading is most of each link's work. The same
-// operands, operation, bounds and refusals as the loop: kLinearNo or 1 as
-// it would answer, kNotShort for other code (the loop then reads it).
+// The commonest code of all, a cell and a constant with one of the four
+// operators between them (A1+1, B7*2, C3/0.5), read at once: the loop
+// below would take its three elements one at a time, and in a chain of such
+// formulas that reading is most of each link's work. The constant is an
+// even packed word or a 10-byte real (the last one loaded is kept in `near`
+// by a walk without calls, as the loop keeps it). The same operands,
+// operation, bounds and refusals as the loop: kLinearNo or 1 as it would
+// answer, kNotShort for other code (the loop then reads it).
 constexpr int kNotShort = -3;
 template <bool kCalls>
 __attribute__((always_inline)) inline int LinearShort(const uint8_t* code, long double* value, Held& near,
                                                      int* bound) {
+  if (code[0] != kFcCell) return kNotShort;
   // Each byte read is one the code has: the element after an operand, and
   // the end after an operator.
-  if (code[0] != kFcCell || code[5] != kFcPacked) return kNotShort;
-  const uint8_t c = code[8];
-  const unsigned word = CodeWord(code + 6);
-  if (unsigned(c - kFcAdd) > 3u || code[9] != kFcEnd || (word & 1)) return kNotShort;
+  uint8_t c;
+  long double x;
+  int xSpan;
+  bool zero;
+  if (code[5] == kFcPacked) {
+    c = code[8];
+    const unsigned word = CodeWord(code + 6);
+    if (unsigned(c - kFcAdd) > 3u || code[9] != kFcEnd || (word & 1)) return kNotShort;
+    x = (long double)(int16_t(word) >> 1);
+    xSpan = kSpanPacked;
+    zero = word == 0;
+  } else if (code[5] == kFcNumber || code[5] == kFcBadNumber) {
+    c = code[16];
+    if (unsigned(c - kFcAdd) > 3u || code[17] != kFcEnd) return kNotShort;
+    const uint8_t* k = code + 6;
+    uint64_t m;
+    std::memcpy(&m, k, 8);
+    const uint16_t e = CodeWord(k + 8);
+    if (!kCalls && e == near.constExponent && m == near.constMantissa) {
+      x = near.constValue;
+      xSpan = near.constSpan;
+    } else {
+      xSpan = RealSpan(k);
+      if (xSpan < 0) return kLinearNo;
+      x = LoadReal(k);
+      if (!kCalls) {
+        near.constValue = x;
+        near.constMantissa = m;
+        near.constExponent = e;
+        near.constSpan = xSpan;
+      }
+    }
+    // The only value of bound 0 is zero (of either sign).
+    zero = xSpan == 0;
+  } else {
+    return kNotShort;
+  }
   long double acc;
   int span = LinearCell<kCalls>(CodeLong(code + 1) & ~kRefRelMask, &acc, near);
   if (span < 0) return kLinearNo;
-  const long double x = (long double)(int16_t(word) >> 1);
   if (c == kFcAdd || c == kFcSub) {
     acc = c == kFcAdd ? acc + x : acc - x;
-    span = (span > kSpanPacked ? span : kSpanPacked) + 64;
+    span = (span > xSpan ? span : xSpan) + 64;
   } else {
     if (c == kFcDiv) {
-      if (word == 0) return kLinearNo;
+      if (zero) return kLinearNo;
       acc = acc / x;
     } else {
       acc = acc * x;
     }
-    span += kSpanPacked;
+    span += xSpan;
   }
   if (span > kSpanMax) return kLinearNo;
   *value = acc;
   if (bound) *bound = span;
   return 1;
 }
+
+// What follows the cell operand in code of the short shape above with
+// nothing after its end (a constant, an operator, the end: 5 bytes with a
+// packed word, 13 with a 10-byte real), as bytes and as what they mean. The
+// formulas of a chain were mostly copied from one another and share it: a
+// walk holding the tail of one compares the next formula's bytes with it
+// instead of reading them element by element.
+struct LinkTail {
+  uint16_t length = 0;  // of the whole code (0: none held)
+  uint64_t first = 0, last = 0;  // two overlapping words of the tail's bytes
+  uint8_t op = 0;
+  bool zero = false;  // the constant is zero (a divisor the walk refuses)
+  int span = 0;
+  long double value = 0;
+  static constexpr uint16_t kPackedLength = 10, kRealLength = 18;
+
+  // The tail of code of `length` bytes taken when it has the shape and the
+  // walk takes its constant (true); else none is held.
+  bool Learn(const uint8_t* code, unsigned length) {
+    this->length = 0;
+    if (code[0] != kFcCell) return false;
+    if (length == kPackedLength && code[5] == kFcPacked) {
+      const unsigned word = CodeWord(code + 6);
+      if ((word & 1) || code[9] != kFcEnd) return false;
+      op = code[8];
+      value = (long double)(int16_t(word) >> 1);
+      span = kSpanPacked;
+      zero = word == 0;
+    } else if (length == kRealLength && (code[5] == kFcNumber || code[5] == kFcBadNumber)) {
+      if (code[17] != kFcEnd) return false;
+      span = RealSpan(code + 6);
+      if (span < 0) return false;
+      op = code[16];
+      value = LoadReal(code + 6);
+      zero = span == 0;
+    } else {
+      return false;
+    }
+    if (unsigned(op - kFcAdd) > 3u) return false;
+    first = Word(code, length, true);
+    last = Word(code, length, false);
+    this->length = uint16_t(length);
+    return true;
+  }
+  static uint64_t Word(const uint8_t* code, unsigned length, bool atFirst) {
+    if (length == kRealLength) {
+      uint64_t w;
+      std::memcpy(&w, code + (atFirst ? 5 : 10), 8);
+      return w;
+    }
+    uint32_t w;
+    std::memcpy(&w, code + (atFirst ? 5 : 6), 4);
+    return w;
+  }
+  // Code of `length` bytes has this tail.
+  __attribute__((always_inline)) bool Matches(const uint8_t* code, unsigned length) const {
+    return length == this->length && Word(code, length, true) == first && Word(code, length, false) == last;
+  }
+};
 
 // The linear walk: kLinearNo when the code is not of its shape or an
 // operand or result leaves its bounds, else 1 with the value (which came

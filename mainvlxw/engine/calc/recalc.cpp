@@ -282,6 +282,143 @@ struct PassWalk {
   bool forced;
 };
 
+// What a stretch carries from one formula to the next, handed to a run of
+// chain links and back.
+struct StretchCarry {
+  ChainHint hint;
+  lean::Held near;
+  const FormulaCellHeader* markedUpTo;
+  bool allMarked, forced;
+  uint32_t evaluations;
+  ChangeBoxInHand box;
+};
+
+// The four bytes of a formula from its code length on: the length (and the
+// order's state bits), the flags and the first byte of the code, which in a
+// link is its cell operand. The operand's address after it is read once the
+// length is a tail's (at least 10 bytes).
+inline uint32_t FormulaHeadWord(const FormulaCellHeader* f) {
+  uint32_t w;
+  std::memcpy(&w, &f->codeLengthState, 4);
+  return w;
+}
+constexpr uint32_t kHeadKeyMask = 0xFF000FFFu;  // the length and the code's first byte
+
+// A run of chain links, formulas each of which reads the one before it,
+// whose value is held with its bound, and has the tail of code the run
+// holds, of an operator kOp and codes of kLength bytes: from the first
+// (which has the tail and reads the formula held), as many as follow, each
+// with the stretch's bookkeeping. The operation and the refusals are the
+// short read's (a link it would refuse ends the run, the stretch's
+// general step then takes it). All that the run reads from one link to the
+// next is in registers: it calls nothing and writes only the formulas it
+// evaluates, their dependents and, when a sheet changes, the change box. The
+// formula after the last link taken (null at the chain's end); *taken
+// counts the links.
+template <uint8_t kOp, unsigned kLength>
+__attribute__((noinline)) FormulaCellHeader* ChainLinks(FormulaCellHeader* f, StretchCarry* carry,
+                                                        const lean::LinkTail& tail, uint32_t* taken) {
+  ChainHint h = carry->hint;
+  const FormulaCellHeader* const markedUpTo = carry->markedUpTo;
+  bool allMarked = carry->allMarked, forced = carry->forced;
+  uint32_t evaluations = 0;
+  ChangeBoxInHand box = carry->box;
+  // Nothing the run does changes it.
+  const bool evaluatedOutside = g_recalc.evaluatedOutside != 0;
+  const uint32_t key = (uint32_t{kFcCell} << 24) | kLength;
+  const uint64_t first = tail.first, last = tail.last;
+  const long double k = tail.value;
+  const int kSpan = tail.span;
+  const bool zero = tail.zero;
+  const FormulaCellHeader* held = carry->near.cell;
+  CellAddr heldAddr = held->addr;
+  long double x = carry->near.value;
+  int xSpan = carry->near.span;
+  for (;;) {
+    const uint32_t head = FormulaHeadWord(f);
+    const uint8_t flags = uint8_t(head >> 16);
+    if ((head & kHeadKeyMask) != key) break;
+    if (!forced && !allMarked && !(flags & kFormulaNeedsEval)) break;
+    if ((flags & kFormulaMarksOwnCell) || FormulaResultIsSpecial(f->result)) break;
+    const uint8_t* code = FormulaCode(f);
+    if ((CodeLong(code + 1) & ~kRefRelMask) != heldAddr) break;
+    if (lean::LinkTail::Word(code, kLength, true) != first || lean::LinkTail::Word(code, kLength, false) != last)
+      break;
+    long double v;
+    int bound;
+    if constexpr (kOp == kFcAdd || kOp == kFcSub) {
+      v = kOp == kFcAdd ? x + k : x - k;
+      bound = (xSpan > kSpan ? xSpan : kSpan) + 64;
+    } else {
+      if constexpr (kOp == kFcDiv) {
+        if (zero) break;
+        v = x / k;
+      } else {
+        v = x * k;
+      }
+      bound = xSpan + kSpan;
+    }
+    if (bound > lean::kSpanMax) break;
+    h.Step(f);
+    if (f == markedUpTo) allMarked = false;
+    forced = false;
+    if ((flags & (kFormulaNeedsEval | kFormulaVolatile)) == kFormulaNeedsEval)
+      f->flags = uint8_t(flags & ~kFormulaNeedsEval);
+    FormulaCellHeader* next = f->next;
+    ++evaluations;
+    const bool changed = lean::PlainStore(f->result, v) != 0;
+    held = f;
+    heldAddr = f->addr;
+    x = v;
+    xSpan = lean::HeldSpan(v, bound);
+    if (changed || (flags & kFormulaPassOn)) {
+      box.Widen(heldAddr);
+    } else if (!evaluatedOutside) {
+      f = next;
+      if (!f || xSpan < 0) break;
+      continue;
+    }
+    FormulaCellHeader* d = f->dependent;
+    if (flags & kFormulaForcesNext) {
+      forced = true;
+      if (d == next) d = nullptr;
+    }
+    if (d) d->flags |= kFormulaNeedsEval;
+    f = next;
+    if (!f || xSpan < 0) break;
+  }
+  carry->hint = h;
+  carry->allMarked = allMarked;
+  carry->forced = forced;
+  carry->box = box;
+  carry->evaluations += evaluations;
+  if (evaluations) {
+    carry->near.cell = held;
+    carry->near.value = x;
+    carry->near.held = true;
+    carry->near.span = xSpan;
+  }
+  *taken = evaluations;
+  return f;
+}
+
+// The run of links for the tail held: its operator and length chosen once.
+FormulaCellHeader* ChainLinksOf(FormulaCellHeader* f, StretchCarry* carry, const lean::LinkTail& tail,
+                                uint32_t* taken) {
+  const bool real = tail.length == lean::LinkTail::kRealLength;
+  switch (tail.op) {
+    case kFcAdd:
+      return real ? ChainLinks<kFcAdd, 18>(f, carry, tail, taken) : ChainLinks<kFcAdd, 10>(f, carry, tail, taken);
+    case kFcSub:
+      return real ? ChainLinks<kFcSub, 18>(f, carry, tail, taken) : ChainLinks<kFcSub, 10>(f, carry, tail, taken);
+    case kFcMul:
+      return real ? ChainLinks<kFcMul, 18>(f, carry, tail, taken) : ChainLinks<kFcMul, 10>(f, carry, tail, taken);
+    default:
+      return real ? ChainLinks<kFcDiv, 18>(f, carry, tail, taken) : ChainLinks<kFcDiv, 10>(f, carry, tail, taken);
+  }
+}
+static_assert(lean::LinkTail::kRealLength == 18 && lean::LinkTail::kPackedLength == 10);
+
 // The pass over formulas that need no call out between them: each marked
 // or forced (or skipped where the marks hold no cell bits), with no mark of
 // its own cell to set, its code taken by the linear walk without calls and
@@ -304,20 +441,10 @@ __attribute__((noinline)) FormulaCellHeader* PassStretch(FormulaCellHeader* f, P
   bool allMarked = w->allMarked, forced = w->forced;
   uint32_t evaluations = 0;
   ChangeBoxInHand box;
-  for (;;) {
-    const uint8_t flags = f->flags;
-    if (!forced && !allMarked && !(flags & kFormulaNeedsEval)) {
-      // Its operands are looked at: the general step.
-      if (r.walkFlags & kWalkMarksHoldBits) break;
-      h.Step(f);
-      f = f->next;
-      if (!f) break;
-      continue;
-    }
-    if ((flags & kFormulaMarksOwnCell) || FormulaResultIsSpecial(f->result)) break;
-    long double v;
-    int bound;
-    if (lean::LinearRun<false>(FormulaCode(f), &v, near, &bound) != 1) break;
+  // The bookkeeping of a formula evaluated to v of bound `bound`: the
+  // formula after it.
+  auto taken = [&](FormulaCellHeader* f, uint8_t flags, long double v, int bound)
+      __attribute__((always_inline)) -> FormulaCellHeader* {
     h.Step(f);
     if (f == markedUpTo) allMarked = false;
     forced = false;
@@ -340,7 +467,49 @@ __attribute__((noinline)) FormulaCellHeader* PassStretch(FormulaCellHeader* f, P
       }
       if (d) d->flags |= kFormulaNeedsEval;
     }
-    f = next;
+    return next;
+  };
+  // The tail of the last link taken below.
+  lean::LinkTail tail;
+  for (;;) {
+    // Links of a chain: a formula that reads the one evaluated just before,
+    // whose value is held with its bound, through code of a tail shared
+    // with the one before (or taken anew), starts a run of them.
+    if (near.cell && near.held && near.span >= 0) {
+      const uint8_t* code = FormulaCode(f);
+      const unsigned length = FormulaCodeLength(f);
+      if (code[0] == kFcCell && (CodeLong(code + 1) & ~kRefRelMask) == near.cell->addr &&
+          (tail.Matches(code, length) || tail.Learn(code, length))) {
+        StretchCarry carry{h, near, markedUpTo, allMarked, forced, evaluations, box};
+        uint32_t taken = 0;
+        FormulaCellHeader* after = ChainLinksOf(f, &carry, tail, &taken);
+        if (taken) {
+          h = carry.hint;
+          near = carry.near;
+          allMarked = carry.allMarked;
+          forced = carry.forced;
+          evaluations = carry.evaluations;
+          box = carry.box;
+          f = after;
+          if (!f) break;
+          continue;
+        }
+      }
+    }
+    const uint8_t flags = f->flags;
+    if (!forced && !allMarked && !(flags & kFormulaNeedsEval)) {
+      // Its operands are looked at: the general step.
+      if (r.walkFlags & kWalkMarksHoldBits) break;
+      h.Step(f);
+      f = f->next;
+      if (!f) break;
+      continue;
+    }
+    if ((flags & kFormulaMarksOwnCell) || FormulaResultIsSpecial(f->result)) break;
+    long double v;
+    int bound;
+    if (lean::LinearRun<false>(FormulaCode(f), &v, near, &bound) != 1) break;
+    f = taken(f, flags, v, bound);
     if (!f) break;
   }
   // Read by nothing the stretch runs: set once.

@@ -788,6 +788,124 @@ TEST_F(Recalc, ChainRunMatchesTheGeneralWalk) {
     }
 }
 
+// A chain of links in code, a cell and one constant with an operator, each
+// link mostly reading the one before it and sharing its tail of code with
+// it, evaluates to the same bytes and flags, with the same count of
+// evaluations, straight through as through the marks alone and in
+// one-formula slices: over constants of both kinds (whole packed words to
+// their ends, an odd word, zero divisors, a bad number's element, a
+// denormal, an infinity, a constant in its 19th digit), over chains whose
+// tails alternate or change every few links, whose links now and then read the first cell, which hold
+// a label, which close a circle or change in the middle, and over feeds of
+// every kind (ERR and NA among them, and overflow turning to ERR).
+TEST_F(Recalc, ChainLinksInCodeMatchTheGeneralWalk) {
+  using Tail = std::vector<uint8_t>;
+  auto packed = [](uint16_t word, uint8_t op) { return Tail{kFcPacked, uint8_t(word), uint8_t(word >> 8), op, kFcEnd}; };
+  auto real = [](const std::array<uint8_t, 10>& b, uint8_t op, uint8_t element = kFcNumber) {
+    Tail t{element};
+    t.insert(t.end(), b.begin(), b.end());
+    t.push_back(op);
+    t.push_back(kFcEnd);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    Tail tail, other;
+  };
+  const Case cases[] = {
+      {"+1 packed", packed(2, kFcAdd), packed(4, kFcAdd)},
+      {"-16384 packed", packed(0x8000, kFcSub), packed(0xFFFE, kFcSub)},
+      {"*16383 packed", packed(0x7FFE, kFcMul), packed(2, kFcMul)},
+      {"*-1 packed", packed(0xFFFE, kFcMul), packed(2, kFcDiv)},
+      {"/2 then /0 packed", packed(4, kFcDiv), packed(0, kFcDiv)},
+      {"/3 packed", packed(6, kFcDiv), packed(6, kFcMul)},
+      {"+ an odd word", packed(3, kFcAdd), packed(2, kFcAdd)},
+      {"+0.1", real(Real(0.1L), kFcAdd), real(Real(0.2L), kFcAdd)},
+      {"+1E-18", real(Real(1e-18L), kFcAdd), real(Real(1.0L), kFcSub)},
+      {"*(1+2^-63)", real(Real(0x8000000000000001u, 0x3FFF), kFcMul), real(Real(3.0L), kFcMul)},
+      {"*1E2000", real(Real(0x8000000000000000u, 0x3FFF + 6644), kFcMul), real(Real(1e-300L), kFcMul)},
+      {"/7 a bad number", real(Real(7.0L), kFcDiv, kFcBadNumber), real(Real(7.0L), kFcDiv)},
+      {"/0.5 then /0.0", real(Real(0.5L), kFcDiv), real(Real(0.0L), kFcDiv)},
+      {"-0.0 then /-0.0", real(Real(-0.0L), kFcSub), real(Real(-0.0L), kFcDiv)},
+      {"+ a denormal", real(Real(1, 0), kFcAdd), real(Real(1.0L), kFcAdd)},
+      {"* infinity", real(Real(0x8000000000000000u, 0x7FFF), kFcMul), real(Real(2.0L), kFcMul)},
+  };
+  enum Shape { kSame, kAlternate, kEveryFifth, kSomeReadA1, kLabel, kCircle, kChangeMidway };
+  const Shape shapes[] = {kSame, kAlternate, kEveryFifth, kSomeReadA1, kLabel, kCircle, kChangeMidway};
+  const uint16_t err = kCellCodeErr, na = kCellCodeNa;
+  struct Feed {
+    uint8_t type;
+    std::vector<uint8_t> bytes;
+  };
+  auto number = [](long double v) {
+    const auto b = Real(v);
+    return Feed{kCellNumber, std::vector<uint8_t>(b.begin(), b.end())};
+  };
+  const Feed feeds[] = {number(1.5L), number(1.0L / 3), number(-0.0L),
+                        {kCellNumber, {0, 0, 0, 0, 0, 0, 0, 0x80, 0x7F, 0x7E}},  // 2^16000
+                        {kCellErrNa, {uint8_t(err), uint8_t(err >> 8)}},
+                        {kCellErrNa, {uint8_t(na), uint8_t(na >> 8)}}};
+  constexpr unsigned kLinks = 40;
+  enum Way { kMarks, kThrough, kSlices };
+  auto run = [&](const Case& c, Shape shape, Way way) {
+    CalcTestReset();
+    const CellAddr a1 = MakeCellAddr(0, 0, 0);
+    auto at = [](unsigned i) { return MakeCellAddr(1, 0, i); };
+    auto put = [&](unsigned i, const Tail& tail) {
+      CellAddr from = i == 0 ? (shape == kCircle ? at(kLinks - 1) : a1) : at(i - 1);
+      if (shape == kSomeReadA1 && i % 7 == 3) from = a1;
+      std::vector<uint8_t> code{kFcCell, 0, 0, 0, 0};
+      std::memcpy(code.data() + 1, &from, 4);
+      code.insert(code.end(), tail.begin(), tail.end());
+      PutFormulaCode(at(i), code.data(), uint16_t(code.size()), kFormulaNeedsEval);
+    };
+    PutNumber(a1, 2);
+    for (unsigned i = 0; i < kLinks; ++i) {
+      if (shape == kLabel && i == kLinks / 3) {
+        const uint8_t label[] = {'\'', 'x', 0};
+        PutBody(at(i), kCellLabel, label, sizeof label);
+        continue;
+      }
+      put(i, (shape == kAlternate && i % 2) || (shape == kEveryFifth && i % 5 == 4) ? c.other : c.tail);
+    }
+    RecalcNow(1);
+    RecalcOrderFinish();
+    std::vector<std::vector<uint8_t>> out;
+    for (const Feed& feed : feeds) {
+      for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+          PutBody(a1, feed.type, feed.bytes.data(), uint16_t(feed.bytes.size()));
+        else if (shape == kChangeMidway)
+          put(kLinks / 2, c.other);
+        else
+          PutNumber(a1, 0.75L);
+        if (way == kMarks) g_recalc.dependentsStale = 1;
+        g_recalcEvaluations = 0;
+        if (way == kSlices)
+          SlicedToTheEnd();
+        else
+          RecalcNow(1);
+        std::vector<uint8_t> row{uint8_t(g_recalcEvaluations), uint8_t(g_recalc.circular)};
+        for (unsigned i = 0; i < kLinks; ++i) {
+          const FormulaCellHeader* h = Body(at(i));
+          if (!h) continue;
+          row.push_back(uint8_t(h->flags & ~kFormulaNeedsEval));
+          row.insert(row.end(), h->result.bytes, h->result.bytes + 10);
+        }
+        out.push_back(row);
+      }
+    }
+    return out;
+  };
+  for (const Case& c : cases)
+    for (const Shape shape : shapes) {
+      SCOPED_TRACE(std::string(c.name) + ", shape " + std::to_string(int(shape)));
+      const auto marks = run(c, shape, kMarks);
+      EXPECT_EQ(run(c, shape, kThrough), marks);
+      EXPECT_EQ(run(c, shape, kSlices), marks);
+    }
+}
+
 // A chain that wanders over three sheets, up and down their rows and
 // across their columns, run straight through (the change boxes widened in
 // hand, a sheet at a time) leaves each sheet the same changed rectangle and
