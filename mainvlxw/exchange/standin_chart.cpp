@@ -1,7 +1,7 @@
 // The drawing layer's answers while it is not built: no sheet has a
 // drawing layer, no file has a named chart, a
-// pasted chart's records and picture go nowhere, no object is placed and
-// none takes a link's or server's attributes.
+// pasted chart's records and picture go nowhere and no object takes a
+// link's or server's attributes.
 #include "chartpaste.h"
 #include "drawobj.h"
 #include "standin.h"
@@ -13,10 +13,4 @@ VLX_STANDIN(chart) int ChartPasteBegin(int16_t) { return 0; }
 VLX_STANDIN(chart) int ChartPasteRecordStore(uint16_t, const uint8_t*, uint16_t) { return 0; }
 VLX_STANDIN(chart) int ChartPicturePlace(const RangeDesc*) { return 0; }
 VLX_STANDIN(chart) void ChartPasteEnd() {}
-VLX_STANDIN(chart) int EmbedObjectPlace(uint32_t, const RangeDesc*, int, const char*, uint16_t, int) { return 0; }
 VLX_STANDIN(chart) int FileObjectAttrSet(int16_t, const char*, uint16_t, uint16_t) { return 1; }
-VLX_STANDIN(chart) uint32_t SelectedEmbedObjectFind(int, uint16_t, int* exact) {
-  if (exact) *exact = 0;
-  return 0;
-}
-VLX_STANDIN(chart) int EmbedObjectAction(uint16_t, uint32_t) { return 0; }

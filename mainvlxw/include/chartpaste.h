@@ -21,9 +21,10 @@ int ChartPasteBegin(int16_t file);
 int ChartPasteRecordStore(uint16_t type, const uint8_t* data, uint16_t length);
 int ChartPicturePlace(const RangeDesc* range);
 void ChartPasteEnd();
-// EmbedObjectPlace: places an embedded object over a range; 0 on failure.
-int EmbedObjectPlace(uint32_t object, const RangeDesc* dest, int overRange, const char* name, uint16_t linkId,
-                     int replace);
+// EmbedObjectPlace: places an embedded object over a range; with the
+// key flag the key becomes the new object's name. 1, or 0 on failure.
+int EmbedObjectPlace(uint32_t object, const RangeDesc* dest, int useKey, const char* key, uint16_t type,
+                     int placement);
 // SelectedEmbedObjectFind: the tools-manager handle of the first selected
 // embedded object of the current sheet whose kind the mask takes (bit 0
 // embedded, bit 1 linked; bit 8: a hidden or locked one counts as none), 0

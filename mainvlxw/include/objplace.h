@@ -162,3 +162,16 @@ void EmbeddedObjectRelayout(DrawObject* object);
 // is no instance.
 uint32_t EmbedObjectHandle(const DrawObject* object);
 int EmbedObjectRectSend(DrawObject* object);
+// EmbedObjectCreate: a new embedded object showing the instance, laid over
+// the range on its sheet (selected when that sheet is the current one);
+// null when it cannot be made.
+DrawObject* EmbedObjectCreate(uint32_t handle, const RangeBounds* range);
+// EmbedObjectRefresh: the object takes the size its server reports (when
+// it is not in a group and not rotated) and is drawn again.
+void EmbedObjectRefresh(DrawObject* object);
+// EmbedObjectOpen: a double click on the object opens it in its server
+// (an add-in's object only when no hook of event 764 keeps it); hidden or
+// locked objects and links without a link are not opened. 1 when opened.
+int EmbedObjectOpen(DrawObject* object);
+// EmbedPendingGet: the embed-pending switch actions 10 and 11 set.
+uint16_t EmbedPendingGet();

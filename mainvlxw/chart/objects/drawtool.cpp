@@ -170,8 +170,9 @@ int DrawToolCommand(uint16_t code, uint32_t argument) {
     case kToolPicture5:
     case kToolPicture6:
     case kToolPicture7:
-      // Inserted at once, without a tool; the tools manager and the
-      // clipboard's pictures have nothing to insert yet.
+      // Inserted at once, without a tool: an embedded object is laid over
+      // its range where it is placed; the clipboard's pictures have
+      // nothing to insert yet.
       told = true;
       break;
     case kToolAttach:

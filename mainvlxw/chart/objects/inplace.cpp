@@ -4,6 +4,7 @@
 // block or a button gets the layer's edit window over its box, so that what
 // is typed goes into it, and closing stores the text with undo.
 #include "inplace.h"
+#include "objplace.h"
 
 #include <win/dialogs.h>
 #include <win/gdi.h>
@@ -535,6 +536,7 @@ int DrawObjectActivate(DrawObject* object, int type) {
     case kDrawControl:
       if (object->subKind == kSubTextBlock && (object->flags & kDrawLocked)) return 0;
       return ControlObjectActivate(object, type);
+    case kDrawEmbedded: return type == kActivateOpen ? EmbedObjectOpen(object) : 0;
     default: return 0;
   }
 }

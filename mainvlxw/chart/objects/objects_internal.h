@@ -19,6 +19,18 @@
 
 namespace drawobj {
 
+// The tail of an embedded object: the tools manager's instance, then the
+// object's name.
+constexpr int kEmbedNameBytes = 16;
+#pragma pack(push, 1)
+struct EmbedTail {
+  uint32_t handle;
+  char name[kEmbedNameBytes + 1];
+};
+#pragma pack(pop)
+constexpr uint16_t kEmbedRecordSize = uint16_t(sizeof(DrawObject) + sizeof(EmbedTail));
+inline EmbedTail* EmbedTailOf(DrawObject* o) { return reinterpret_cast<EmbedTail*>(o + 1); }
+
 // Puts the working sheet back when a walk over other sheets ends.
 struct WorkSheetKept {
   int sheet = WorkSheetNumber();

@@ -22,22 +22,13 @@
 #include "toolsfake_install.h"
 #include "undo.h"
 
-// The drawing layer and the tools manager of this test: one embedded
-// object (77) selected, or none; whether it is an add-in's; whether the
-// tools manager copies it.
-static uint32_t g_selected = 0;
-static int g_addinObject = 0, g_copies = 1;
+// The tools manager of this test: whether it copies the object.
+static int g_copies = 1;
 struct ToolsCopy {
   uint32_t object;
   uint16_t undoState;
 };
 static std::vector<ToolsCopy> g_toolsCopies;
-
-uint32_t SelectedEmbedObjectFind(int, uint16_t kindMask, int* exact) {
-  if (exact) *exact = g_selected ? 1 : 0;
-  return (kindMask & 3) ? g_selected : 0;
-}
-int EmbedObjectAction(uint16_t action, uint32_t handle) { return action == 7 && handle == g_selected && g_addinObject; }
 
 // The tests' tools manager, in the program directory of the test: the
 // binding opens the clipboard for it and it puts the object there.
@@ -70,6 +61,29 @@ void LinePlace() {
   o->kind = kDrawLine;
   DrawObjectLink(o, kDrawSelected, 0);
 }
+// A selected embedded object of the current sheet showing the tools
+// manager's instance 77 (an add-in's when asked).
+constexpr uint32_t kInstance = 77;
+void EmbedPlace(bool addin) {
+  SheetDisplayRec* d = SheetDisplayRecord(CurrentSheet());
+  ASSERT_NE(d, nullptr);
+  CurrentDisplayRecordSet(d);
+  DrawObject* o = DrawObjectAlloc(uint16_t(sizeof(DrawObject) + 24));
+  ASSERT_NE(o, nullptr);
+  o->kind = kDrawEmbedded;
+  o->subKind = addin ? 0x91 : 0x11;
+  std::memcpy(o + 1, &kInstance, sizeof kInstance);
+  DrawObjectLink(o, kDrawSelected, 0);
+}
+// The embedded objects taken off the sheet (their instances with them).
+void EmbedRemove() {
+  SheetDisplayRec* d = SheetDisplayRecord(CurrentSheet());
+  for (DrawObject* o = d->objects; o != nullptr;) {
+    DrawObject* next = o->next;
+    if (o->kind == kDrawEmbedded) DrawObjectRemove(d, o);
+    o = next;
+  }
+}
 int SheetObjects() {
   int n = 0;
   SheetDisplayRec* d = SheetDisplayRecord(CurrentSheet());
@@ -84,8 +98,6 @@ class ObjectCopy : public ExchangeProgram {
  protected:
   void SetUp() override {
     ExchangeProgram::SetUp();
-    g_selected = 77;
-    g_addinObject = 0;
     g_copies = 1;
     g_toolsCopies.clear();
     ToolsFakeControl* fake = tools_.Install(std::string(VLX_TEST_TMP) + "/" +
@@ -97,7 +109,6 @@ class ObjectCopy : public ExchangeProgram {
   }
   void TearDown() override {
     LinesClear();
-    g_selected = 0;
     ToolsShutdown();
     ExchangeProgram::TearDown();
     tools_.Restore();
@@ -106,7 +117,7 @@ class ObjectCopy : public ExchangeProgram {
 };
 
 TEST_F(ObjectCopy, TheToolsManagerCopiesTheObjectWithUndoOffAndTheMarkKeepsIt) {
-  g_addinObject = 1;
+  EmbedPlace(true);
   const RangeDesc r = Range(Cell(1, 1), Cell(2, 2));
   ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, 0, 0, 0), 0);
   ASSERT_FALSE(ExchangeJobsEmpty());
@@ -121,7 +132,7 @@ TEST_F(ObjectCopy, TheToolsManagerCopiesTheObjectWithUndoOffAndTheMarkKeepsIt) {
   EXPECT_NE(UndoState(), kUndoOff);
   EXPECT_EQ(CopyMarkRecord()->copyMode, 1);
   EXPECT_TRUE(ClipMarkActive());
-  EXPECT_EQ(SheetObjects(), 1);  // a copy deletes nothing
+  EXPECT_EQ(SheetObjects(), 2);  // a copy deletes nothing
 
   // The paste that follows asks for the embedded object, as the program's
   // own add-in object.
@@ -137,6 +148,7 @@ TEST_F(ObjectCopy, TheToolsManagerCopiesTheObjectWithUndoOffAndTheMarkKeepsIt) {
 }
 
 TEST_F(ObjectCopy, ACutDeletesTheSelectionAndAFailedCopyGives9546) {
+  EmbedPlace(false);
   const RangeDesc r = Range(Cell(1, 1), Cell(1, 1));
   ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, kClearSelectedObjects, 0, 0), 0);
   ASSERT_FALSE(ExchangeJobsEmpty());
@@ -147,13 +159,14 @@ TEST_F(ObjectCopy, ACutDeletesTheSelectionAndAFailedCopyGives9546) {
 
   g_copies = 0;
   LinePlace();
+  EmbedPlace(false);
   ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, kClearSelectedObjects, 0, 0), 0);
   EXPECT_EQ(CopyJobRun(ExchangeJobHead()), 9546);
-  EXPECT_EQ(SheetObjects(), 1);  // nothing copied, nothing deleted
+  EXPECT_EQ(SheetObjects(), 2);  // nothing copied, nothing deleted
   ExchangeJobsClear();
 
   // Without an embedded object the copy takes the drawing's data kinds.
-  g_selected = 0;
+  EmbedRemove();
   ASSERT_EQ(ObjectCopyQueue(1, &r, nullptr, 0, 0, 0), 0);
   EXPECT_EQ(ExchangeJobHead()->options & kOptToolsObject, 0);
   EXPECT_NE(ExchangeJobHead()->kindMask, 0u);

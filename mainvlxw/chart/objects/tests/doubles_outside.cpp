@@ -16,7 +16,15 @@ VLX_TEST_DOUBLE int ChartToolPlace() { return 9218; }
 #include "dlgmgr.h"
 VLX_TEST_DOUBLE void ModalSectionBegin() {}
 VLX_TEST_DOUBLE void ModalSectionEnd() {}
-// Without the tools manager no embedded object takes a rectangle or paints.
+// Without the tools manager no embedded object takes a rectangle, paints,
+// opens or has a size.
 #include "toolsbind.h"
 VLX_TEST_DOUBLE int ToolsObjectSetRect(const ToolsRectRecord*) { return 0; }
 VLX_TEST_DOUBLE int ToolsObjectPaint(const ToolsPaintRecord*) { return 0; }
+VLX_TEST_DOUBLE int ToolsObjectOpen(uint16_t, uint32_t) { return 0; }
+VLX_TEST_DOUBLE int ToolsObjectDestroy(uint32_t) { return 0; }
+VLX_TEST_DOUBLE int ToolsObjectGetSize(uint32_t, ToolsSizeRecord* size) {
+  if (size != nullptr) size->width = size->height = 0;
+  return 0;
+}
+VLX_TEST_DOUBLE ToolsHostView ToolsHostState() { return ToolsHostView{}; }
