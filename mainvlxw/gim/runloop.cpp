@@ -3,6 +3,8 @@
 // and the frame's edit line; help; the default command of the current
 // mode; and the growable record stacks the contexts keep their saved
 // current controls in.
+#include <win/kernel.h>
+#include <win/resource.h>
 #include <win/user.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "command.h"
 #include "commands.h"
 #include "contexts.h"
+#include "defblock.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "keyboard.h"
@@ -316,7 +319,21 @@ uint16_t ContextCommandLoop() {
 namespace {
 DlgControl* g_commandControl = nullptr;   // the control a command was opened from
 constexpr int16_t kResourceIdsFirst = 200, kResourceIdsLast = 399, kContextIdsFirst = 400, kContextIdsLast = 4499;
+HINSTANCE CommandModule(const WindowContext* c, int16_t id) {
+  return id >= kResourceIdsFirst && id <= kResourceIdsLast ? ResourceModule()
+         : id >= kContextIdsFirst && id <= kContextIdsLast ? c->module
+                                                            : c->currentModule;
+}
 }  // namespace
+
+int16_t CurrentContextCommandIfDefined(int16_t id) {
+  WindowContext* c = Current();
+  if (ContextCurrent() == nullptr || c == nullptr) return 0;
+  if (DefinitionAppSubFind(static_cast<uint16_t>(id)) == nullptr &&
+      FindResource(CommandModule(c, id), MAKEINTRESOURCE(id), RT_RCDATA) == 0)
+    return 0;
+  return CurrentContextCommand(id);
+}
 
 int16_t CurrentContextCommand(int16_t id) {
   ZCO_TOOLINST* instance = ContextCurrent();
@@ -328,9 +345,7 @@ int16_t CurrentContextCommand(int16_t id) {
     DlgSend(control, ContextWindow(c), kDlgFocusOut, 0, 0, reinterpret_cast<LPARAM>(control));
     if (DlgHeader* h = DlgHeaderOf(control)) h->focused = 0;
   }
-  const HINSTANCE module = id >= kResourceIdsFirst && id <= kResourceIdsLast ? ResourceModule()
-                           : id >= kContextIdsFirst && id <= kContextIdsLast ? c->module
-                                                                              : c->currentModule;
+  const HINSTANCE module = CommandModule(c, id);
   const int16_t selected = ContextDefinitionSelect(instance, module, static_cast<uint16_t>(id), -1, c);
   if (selected != 0) {
     SetError(selected);

@@ -40,6 +40,10 @@ int32_t EditLineEndSecond();
 // CurrentContextCommand: opens command `id`'s definition for the current
 // context; 0 or an error.
 int16_t CurrentContextCommand(int16_t id);
+// CurrentContextCommandIfDefined: the same, for a command the context's
+// resources may not carry (the welcome command): without its definition
+// nothing runs and nothing is reported.
+int16_t CurrentContextCommandIfDefined(int16_t id);
 // DefaultCommandChoose: the command of the default-command tables for the
 // frame's mode, the selection state and the document kind (0: none).
 uint16_t DefaultCommandChoose(uint16_t mode, uint32_t state, uint8_t documentKind);

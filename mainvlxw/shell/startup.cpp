@@ -468,7 +468,7 @@ extern "C" __attribute__((visibility("default"))) int WINMAIN(HINSTANCE instance
   StartupBody(GetDOSEnvironment(), g_startup.vector.argc, g_startup.vector.argv, nCmdShow);
   if (WelcomeSkip.skipNow == 0 && nCmdShow != 7) {
     StatusBarWelcome();
-    CurrentContextCommand(518);
+    CurrentContextCommandIfDefined(518);
   }
   WelcomeSkip.skipNow = WelcomeSkip.setting;
   return MainLoop();

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "error.h"
 #include "events.h"
 #include "pool.h"
+#include "runloop.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -33,6 +35,17 @@ TEST(shell_startup, CompletesAtStage120WithTheFrame) {
   EXPECT_TRUE(ShellBoxes().empty());
   // Task 4 was requested at the end: it posts the scheduler message.
   EXPECT_TRUE(TaskTable.flags[kTaskEngine] & kTaskPosted);
+}
+
+// The welcome command is run from the sheet's context only when its
+// resources carry it: a start without one shows no error box.
+TEST(shell_startup, AWelcomeCommandTheContextLacksRunsNothingAndReportsNothing) {
+  ShellTestPrepare();
+  ASSERT_EQ(ShellTestStart("-q"), -1);
+  ClearError();
+  EXPECT_EQ(CurrentContextCommandIfDefined(518), 0);
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(ShellBoxesBeyondStartupTools().empty());
 }
 
 TEST(shell_startup, MissingSettingsFileIsFatalWithItsLiteralText) {
