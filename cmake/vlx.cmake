@@ -48,9 +48,12 @@ function(vlx_add_fuzz)
   add_executable(${F_NAME}_replay ${F_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay.cpp)
   target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS})
   set_target_properties(${F_NAME}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VLX_TEST_DIR})
-  add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME}_replay ${F_CORPUS})
-  set_tests_properties(${F_NAME}_replay PROPERTIES ENVIRONMENT
-    "WINLAYER_HEADLESS=1;WINLAYER_PROGRAM_DIR=${VLX_BIN_DIR};WINLAYER_HOME=${CMAKE_BINARY_DIR}/testtmp/${F_NAME}")
+  # Through the launcher, so that a replay gets a desktop of its own: on the
+  # user's desktop its windows would take the activation (and the keys) from
+  # a program the user is working in.
+  add_test(NAME ${F_NAME}_replay COMMAND /bin/sh ${CMAKE_SOURCE_DIR}/cmake/test_launch.sh
+    ${CMAKE_BINARY_DIR}/testtmp/${F_NAME} WINLAYER_HEADLESS=1 WINLAYER_PROGRAM_DIR=${VLX_BIN_DIR}
+    $<TARGET_FILE:${F_NAME}_replay> ${F_CORPUS})
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp/${F_NAME})
   if(VLX_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${F_NAME}_fuzz ${F_SOURCE})
