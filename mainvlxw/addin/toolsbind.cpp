@@ -590,6 +590,12 @@ uint32_t ToolsClassFindByDescription(const char* description) {
   return 0;
 }
 
+uint32_t ToolsClassByName(const char* name) {
+  if (name == nullptr || !ensureLoaded()) return 0;
+  OBTKCLASS cls = g.e.OBTKGETCLASSWITHNAME(g.session, name);
+  return cls != nullptr ? refOf(cls) : 0;
+}
+
 int ToolsObjectClassName(char* buffer) {
   if (buffer == nullptr || !ensureLoaded()) return 0;
   const uint32_t object = selectedObject();

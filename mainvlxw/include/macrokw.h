@@ -379,6 +379,7 @@
   X(140, MacroKwEditCopyFill) \
   X(141, MacroKwEditCopy) \
   X(142, MacroKwEditCut) \
+  X(143, MacroKwObjectVerb) \
   X(144, MacroKwEditMove) \
   X(145, MacroKwEditQuickCopy) \
   X(146, MacroKwEditQuickMove) \
@@ -397,6 +398,7 @@
   X(161, MacroKwDdePoke) \
   X(162, MacroKwDdeClose) \
   X(163, MacroKwDdeTable) \
+  X(164, MacroKwObjectCreate) \
   X(166, MacroKwLaunch) \
   X(167, MacroKwAppMoveSize) \
   X(168, MacroKwAppState) \
@@ -521,10 +523,8 @@
   X(129, MacroKwSystem) \
   X(130, MacroKwPanelonAlt) \
   X(131, MacroKwPaneloffAlt) \
-  X(143, MacroKwObjectVerb) \
   X(147, MacroKwFileRefreshExternal) \
   X(150, MacroKwLinkAssign) \
-  X(164, MacroKwObjectCreate) \
   X(165, MacroKwObjectUpdate) \
   X(173, MacroKwExternalRefresh) \
   X(174, MacroKwExternalApply) \

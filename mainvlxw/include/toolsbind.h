@@ -70,6 +70,9 @@ int ToolsObjectCopy(uint32_t object);
 // ToolsClassFindByDescription: the class whose description matches without
 // regard to case, 0 when none.
 uint32_t ToolsClassFindByDescription(const char* description);
+// ToolsClassByName: the tools manager's class of that name (compared
+// without case, in the Windows character set), 0 when none.
+uint32_t ToolsClassByName(const char* name);
 // ToolsObjectClassName / ToolsObjectOpenSelected: for the embedded object
 // selected on the current sheet.
 int ToolsObjectClassName(char* buffer);

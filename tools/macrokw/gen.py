@@ -124,6 +124,10 @@ args("3723", lim(0, 3), 0x100 | lst([0x10, 8, 0x84]))
 args("3725", lim(1, 2), 0x100 | lst([0x84, 0x10]))
 args("3726, 3727", lim(0, 1), 7)
 args("3729 to 3731", lim(1, 2), 0x100 | lst([0x10, 0x10]))
+# Embedded objects: a verb of the selected one (its selector), and one of a
+# named class inserted over a range.
+args("3728", lim(0, 1), 0x100 | lst([0x84]))
+args("3749", lim(1, 2), 0x100 | lst([8, 0x10]))
 # Columns and rows inserted: a range, a count and the within flag.
 args("3877, 3878", lim(0, 3), 0x100 | lst([0x10, 0x84, 0x84]))
 
@@ -198,7 +202,7 @@ args("3864", lim(5, 5), 0x100 | lst([0x10, 8, 8, 8, 0x0C]))
 args("3713", lim(1, 4), 0x100 | lst([0x10, 0x10, 0x10, 0x10]))
 args("3717", lim(0, 0), 0)
 
-BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3778, 3783, 4025, 3946, 3947, 3733, 3734} | set(range(3736, 3740)) | set(range(3740, 3749)) | {3864} | {3713, 3717} | {3687} | set(range(3865, 3873))
+BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | {3728, 3749} | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3778, 3783, 4025, 3946, 3947, 3733, 3734} | set(range(3736, 3740)) | set(range(3740, 3749)) | {3864} | {3713, 3717} | {3687} | set(range(3865, 3873))
 
 rows = []
 for i in range(441):
