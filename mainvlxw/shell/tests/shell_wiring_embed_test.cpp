@@ -9,6 +9,7 @@
 #include <win/shellapi.h>
 #include <win/user.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,6 +45,24 @@ DrawObject* EmbeddedOnSheet() {
   return nullptr;
 }
 
+// The test server's log, a file of this test's home folder.
+std::string ServerLogPath() {
+  const char* home = std::getenv("WINLAYER_HOME");
+  return std::string(home != nullptr ? home : ".") + "/oletsrv.log";
+}
+std::string ServerLog() {
+  std::string text;
+  if (FILE* f = std::fopen(ServerLogPath().c_str(), "r")) {
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+void ServerLogClear() { std::remove(ServerLogPath().c_str()); }
+bool ServerLogHas(const std::string& line) { return ServerLog().find(line) != std::string::npos; }
+
 HWND ActiveSheet() {
   return g_frameHandles.mdiClient ? static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0))
                                   : HWND(0);
@@ -57,6 +76,9 @@ TEST(shell_wiring_embed, AnObjectOfANamedClassIsPlacedPaintedAndRemoved) {
   ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, kClass, REG_SZ, "Test object", 0), ERROR_SUCCESS);
   const std::string server = std::string(kClass) + "\\protocol\\StdFileEditing\\server";
   ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, server.c_str(), REG_SZ, VLX_OLE_TEST_SERVER, 0), ERROR_SUCCESS);
+  // The Windows directory outlives a run: no verbs of an earlier one.
+  const std::string verbs = std::string(kClass) + "\\protocol\\StdFileEditing\\verb";
+  RegDeleteKey(HKEY_CLASSES_ROOT, verbs.c_str());
   Settle();
 
   RangeDesc range;
@@ -82,9 +104,24 @@ TEST(shell_wiring_embed, AnObjectOfANamedClassIsPlacedPaintedAndRemoved) {
   const std::string shot = std::string(VLX_TEST_TMP) + "/embedded.png";
   EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, shot.c_str()));
 
-  // The verb of the class's registration (none: the primary one).
+  // OBJECT-VERB without its selector chooses no verb; with 2 the verb the
+  // class's registration offers: the primary one without a verb key or
+  // for a lone "Edit", the secondary one when there are more.
+  EXPECT_EQ(EmbedObjectVerbCommand(0, 0), 9337);
+  ServerLogClear();
   EXPECT_EQ(EmbedObjectVerbCommand(1, 2), 0);
   Settle();
+  EXPECT_TRUE(ServerLogHas("verb 0")) << ServerLog();
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, (verbs + "\\0").c_str(), REG_SZ, "&Edit", 0), ERROR_SUCCESS);
+  ServerLogClear();
+  EXPECT_EQ(EmbedObjectVerbCommand(1, 2), 0);
+  Settle();
+  EXPECT_TRUE(ServerLogHas("verb 0")) << ServerLog();
+  ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, (verbs + "\\1").c_str(), REG_SZ, "Open", 0), ERROR_SUCCESS);
+  ServerLogClear();
+  EXPECT_EQ(EmbedObjectVerbCommand(1, 2), 0);
+  Settle();
+  EXPECT_TRUE(ServerLogHas("verb 1")) << ServerLog();
 
   // The object goes, and its instance with it.
   EXPECT_EQ(EmbedObjectAction(2, instance), 1);
