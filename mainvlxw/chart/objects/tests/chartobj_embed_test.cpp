@@ -85,15 +85,15 @@ TEST_F(EmbeddedObjects, APlacedObjectCoversItsRangeSelectedAndTellsTheManagerIts
   ASSERT_EQ(EmbedObjectPlace(501, &r, 0, nullptr, 0, 0), 1);
   DrawObject* o = Only();
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->subKind, 0x11) << "a numbered object";
+  EXPECT_EQ(int(o->subKind), 0x11) << "a numbered object";
   EXPECT_EQ(EmbedObjectHandle(o), 501u);
   EXPECT_TRUE(o->flags & kDrawSelected);
-  EXPECT_EQ(o->placement.startRow, 1);
-  EXPECT_EQ(o->placement.startColumn, 1);
-  EXPECT_EQ(o->placement.endRow, 4);
-  EXPECT_EQ(o->placement.endColumn, 3);
-  EXPECT_EQ(o->placement.width, ColumnWidthUnits(1) + ColumnWidthUnits(2));
-  EXPECT_EQ(o->placement.height, WorkRowHeightUnits(1) + WorkRowHeightUnits(2) + WorkRowHeightUnits(3));
+  EXPECT_EQ(int(o->placement.startRow), 1);
+  EXPECT_EQ(int(o->placement.startColumn), 1);
+  EXPECT_EQ(int(o->placement.endRow), 4);
+  EXPECT_EQ(int(o->placement.endColumn), 3);
+  EXPECT_EQ(int(o->placement.width), ColumnWidthUnits(1) + ColumnWidthUnits(2));
+  EXPECT_EQ(int(o->placement.height), WorkRowHeightUnits(1) + WorkRowHeightUnits(2) + WorkRowHeightUnits(3));
   ASSERT_FALSE(g_tools.rects.empty());
   EXPECT_EQ(g_tools.rects.back(), 501u);
 
@@ -112,7 +112,7 @@ TEST_F(EmbeddedObjects, AKeyNamesTheObject) {
   ASSERT_EQ(EmbedObjectPlace(502, &r, 1, "Quarterly results link", 0, 0), 1);
   DrawObject* o = Only();
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->subKind, 0x12);
+  EXPECT_EQ(int(o->subKind), 0x12);
   EXPECT_STREQ(EmbeddedObjectOwnName(o), "Quarterly result") << "its first 16 bytes";
   int exact = 0;
   EXPECT_EQ(SelectedEmbedObjectFind(0, 3, &exact), 502u);
@@ -130,9 +130,9 @@ TEST_F(EmbeddedObjects, ActionsFindTheObjectByItsInstance) {
   o->flags &= uint8_t(~kDrawSelected);
   EXPECT_EQ(EmbedObjectAction(kActionRefresh, 601), 1);
   EXPECT_EQ(g_tools.sizes, 1);
-  EXPECT_EQ(o->placement.width, (1440 * Dpi(LOGPIXELSX) + 720) / 1440) << "an inch wide";
-  EXPECT_EQ(o->placement.height, (720 * Dpi(LOGPIXELSY) + 720) / 1440);
-  EXPECT_EQ(o->objectBox[2], o->placement.width);
+  EXPECT_EQ(int(o->placement.width), (1440 * Dpi(LOGPIXELSX) + 720) / 1440) << "an inch wide";
+  EXPECT_EQ(int(o->placement.height), (720 * Dpi(LOGPIXELSY) + 720) / 1440);
+  EXPECT_EQ(int(o->objectBox[2]), int(o->placement.width));
 
   EXPECT_EQ(EmbedObjectAction(kActionAddin, 601), 0);
   o->subKind |= 0x80;
