@@ -12,6 +12,9 @@ extern uint8_t g_fileCharsetDescriptor[8];
 
 // FileCharsetSelect: the file's set from the file kind (host service 529).
 void FileCharsetSelect();
+// FileCharsetSelectKind: the same for a kind being written: the older
+// kinds' sets for 1028 to 1030, else the one of the header read last.
+void FileCharsetSelectKind(uint16_t kind);
 // FileTextTranslate: direction 1 program to file, 0 file to program. 1 when
 // done; 0 when the text does not fit the room (nothing copied then).
 int FileTextTranslate(const char* source, char* dest, int room, int direction);

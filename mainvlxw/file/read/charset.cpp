@@ -20,8 +20,9 @@ namespace {
 uint8_t g_fileCharsetCode = 0;
 uint8_t g_fileCharsetDescriptor[8] = {};
 
-void FileCharsetSelect() {
-  uint16_t kind = g_wksRead.fileKind;
+void FileCharsetSelect() { FileCharsetSelectKind(g_wksRead.fileKind); }
+
+void FileCharsetSelectKind(uint16_t kind) {
   if (kind >= 1028 && kind <= 1030) {
     g_fileCharsetCode = kind == 1028 ? 101 : 102;
     std::memset(g_fileCharsetDescriptor, 0, sizeof g_fileCharsetDescriptor);

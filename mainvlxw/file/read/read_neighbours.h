@@ -87,5 +87,4 @@ int PropLibExit();
 // Data commands: the current query closed when a retrieve replaced the
 // file it ran on; 0 or an undo failure.
 int QueryClose();
-int OlderKindDispatch(const uint8_t* record);
 int AddinKindDispatch(const uint8_t* record);

@@ -25,10 +25,3 @@ VLX_STANDIN(file) int FileSetPasswordDialog(int, FileDialogRequest* record) {
 }
 
 VLX_STANDIN(file) int FileSealRead(int16_t, const uint8_t*, int) { return 0; }
-
-// The older kinds' records are not read yet: the end record ends the read.
-VLX_STANDIN(file) int OlderKindDispatch(const uint8_t* record) {
-  uint16_t type = uint16_t(record[0] | (record[1] << 8));
-  if (type == 1) WksReadStop();
-  return 0;
-}

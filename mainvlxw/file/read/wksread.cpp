@@ -9,6 +9,7 @@
 #include "charset.h"
 #include "error.h"
 #include "fileopen.h"
+#include "olderkind.h"
 #include "openfile.h"
 #include "pathobj.h"
 #include "attrstore.h"
@@ -338,7 +339,10 @@ int WksReadRecords(FileHandleRec* handle, uint16_t mode, uint16_t combineKind) {
     FormatRecordFlagsClear();
   WksRecordHandler handler = nullptr;
   switch (g_wksRead.readerState) {
-    case kReaderOlder: handler = OlderKindDispatch; break;
+    case kReaderOlder:
+      handler = OlderKindDispatch;
+      OlderReadBegin();
+      break;
     case kReaderCurrent: handler = g_wksRead.propertyFlag ? PropLibReadStep : WksCurrentDispatch; break;
     case kReaderAddin: handler = AddinKindDispatch; break;
     case kReaderTranslated: handler = XlTranslatorReadStep; break;

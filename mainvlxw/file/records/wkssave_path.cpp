@@ -164,10 +164,9 @@ int saveIntoImage(int16_t id, uint16_t mode, const PathObj* target) {
   const bool older = ch.writer == Writer::kOlder;
   const uint16_t kind = older ? kWksKindOlder : kWksKindPlain;
   RecalcNow(0);
-  if (!older) {
-    if (int e = WksSaveStateForFile(id, kind)) return e;
+  if (int e = WksSaveStateForFile(id, kind)) return e;
+  if (!older)
     if (int e = SaveFormatsPrepare(id)) return e;
-  }
   int eventResult = 0;
   SaveEventArgs args{target->text, mode, uint16_t(FileFirstSheet(id)), uint16_t(FileLastSheet(id)), kind,
                      &eventResult, 1, id};
@@ -389,6 +388,8 @@ int FileSaveDocument(uint16_t mode) {
   if (ch.writer == Writer::kCurrent) {
     if (int e = WksSaveStateForFile(id, ch.kind)) r = e;
     if (r == 0) r = SaveFormatsPrepare(id);
+  } else if (ch.writer == Writer::kOlder) {
+    r = WksSaveStateForFile(id, ch.kind);
   }
   if (r != 0) {
     dropCreated();

@@ -14,6 +14,7 @@
 #include "undo.h"
 #include "wksrecord.h"
 #include "wkssave.h"
+#include "olderkind.h"
 
 using charttest::CapturedRecords;
 using charttest::CaptureRecord;
@@ -22,14 +23,23 @@ using charttest::Record;
 
 namespace {
 std::vector<Record> g_older;
-}  // namespace
 
-// The older-format writer of the file layer, as the export gives it.
-int OlderFormatRecordWrite(uint16_t type, uint16_t length, const void* data) {
-  const auto* b = static_cast<const uint8_t*>(data);
-  g_older.push_back({type, std::vector<uint8_t>(b, b + length)});
-  return 0;
+// The export as the file layer's older writer gathers it, the records in
+// the print layer's order.
+int OlderExport() {
+  OlderPrintCaptureBegin();
+  const int r = PrintOlderExport();
+  OlderPrintCaptureEnd();
+  g_older.clear();
+  for (uint16_t type : {kOlderPrintRange, kOlderUnformatted, kOlderHeader, kOlderFooter, kOlderSetup, kOlderMargins,
+                        kOlderTitles}) {
+    const uint8_t* data = nullptr;
+    uint16_t length = 0;
+    if (OlderPrintCaptured(type, &data, &length)) g_older.push_back({type, std::vector<uint8_t>(data, data + length)});
+  }
+  return r;
 }
+}  // namespace
 
 namespace {
 
@@ -91,7 +101,7 @@ TEST_F(Print, SlotNamesForOwnAndNamedSettings) {
 TEST_F(Print, AHeaderTooLongForTheOlderFormatIsCutWithAWarning) {
   const std::string header(300, 'h');
   ASSERT_EQ(Step(0, header.c_str()), 0);
-  EXPECT_EQ(PrintOlderExport(), kMsgOlderFormatLost);
+  EXPECT_EQ(OlderExport(), kMsgOlderFormatLost);
   ASSERT_GE(g_older.size(), 4u);
   const Record& h = g_older[2];
   ASSERT_EQ(h.data.size(), 242u);
@@ -99,8 +109,7 @@ TEST_F(Print, AHeaderTooLongForTheOlderFormatIsCutWithAWarning) {
   EXPECT_EQ(h.data[240], 0);
   // Settings the older format keeps whole give no warning.
   ASSERT_EQ(Step(0, "short"), 0);
-  g_older.clear();
-  EXPECT_EQ(PrintOlderExport(), 0);
+  EXPECT_EQ(OlderExport(), 0);
   EXPECT_EQ(g_older.size(), 7u);
   // The margins: 0, 1, page word, 2, 3.
   const Record& m = g_older[5];

@@ -1,5 +1,7 @@
 // Test doubles of services whose owners sit above this library: its own
 // tests link without them. The program links the owners.
+#include <cstring>
+
 #include "filesave.h"
 #include "panelmenu.h"
 #include "standin.h"
@@ -45,3 +47,42 @@ VLX_TEST_DOUBLE void WindowBlockApplyCurrent(int) {}
 
 // Without the control panel's menu no item is chosen.
 VLX_TEST_DOUBLE int PanelMenuChosen() { return -1; }
+
+// The view's records that a read hands over, kept for the tests to look
+// at: the latest of each kind per pane table.
+struct ReadWindowRecords {
+  uint8_t position[2][16];
+  uint8_t defaultWidth[2];
+  uint8_t widths[2][4 + 512];
+  uint16_t widthsLength[2];
+  uint8_t hidden[2][4 + 256];
+  uint16_t hiddenLength[2];
+};
+ReadWindowRecords g_readWindowRecords;
+namespace {
+void keep(uint8_t* to, uint16_t* toLength, size_t room, const uint8_t* data, uint16_t length) {
+  size_t n = length < room ? length : room;
+  std::memcpy(to, data, n);
+  if (toLength) *toLength = uint16_t(n);
+}
+}  // namespace
+VLX_TEST_DOUBLE int ViewPositionRecordRead(const uint8_t* data, uint16_t length, int) {
+  keep(g_readWindowRecords.position[data[1] & 1], nullptr, 16, data, length);
+  return 0;
+}
+VLX_TEST_DOUBLE int DefaultWidthRecordRead(const uint8_t* data, uint16_t, int) {
+  g_readWindowRecords.defaultWidth[data[1] & 1] = data[4];
+  return 0;
+}
+VLX_TEST_DOUBLE int ColumnWidthRecordRead(const uint8_t* data, uint16_t length, int) {
+  const int t = data[1] & 1;
+  keep(g_readWindowRecords.widths[t], &g_readWindowRecords.widthsLength[t], sizeof g_readWindowRecords.widths[t], data,
+       length);
+  return 0;
+}
+VLX_TEST_DOUBLE int HiddenColumnRecordRead(const uint8_t* data, uint16_t length, int) {
+  const int t = data[1] & 1;
+  keep(g_readWindowRecords.hidden[t], &g_readWindowRecords.hiddenLength[t], sizeof g_readWindowRecords.hidden[t], data,
+       length);
+  return 0;
+}

@@ -12,3 +12,7 @@ VLX_TEST_DOUBLE int ChartNamedWrite(FileHandleRec*, WksRecordWriter) { return 0;
 VLX_TEST_DOUBLE int ChartSettingsWrite(FileHandleRec*, WksRecordWriter) { return 0; }
 VLX_TEST_DOUBLE ChartSettings* ChartSettingsRecordAt(int16_t) { return const_cast<ChartSettings*>(g_standInCurrentChart); }
 VLX_TEST_DOUBLE NameDict* NamedChartDictionary() { return g_standInNamedCharts; }
+// The older kind's graph records and print records: none.
+VLX_TEST_DOUBLE int OlderCurrentGraphWrite(FileHandleRec*, WksRecordWriter) { return 0; }
+VLX_TEST_DOUBLE int OlderNamedGraphsWrite(uint16_t, FileHandleRec*, WksRecordWriter) { return 0; }
+VLX_TEST_DOUBLE int PrintOlderExport() { return 0; }
