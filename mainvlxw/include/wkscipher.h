@@ -45,6 +45,11 @@ uint16_t PasswordHash(const char* password);
 // asked (verifier may be null). Answers the hash; an empty password answers
 // 0 and leaves the key empty.
 uint16_t PasswordKeyDerive(const char* password, uint16_t* verifier);
+// PasswordKeyRepad: the key, built with either family's pad after the
+// password's bytes, made the key of the same password for the family of
+// g_wksCipherFileKind; the hash is the password's. A key of neither form is
+// left as it is.
+void PasswordKeyRepad(uint16_t hash);
 // PasswordSet: the key from the password, its hash as the state word, key
 // index 0.
 void PasswordSet(const char* password);

@@ -130,7 +130,8 @@ extern uint16_t g_fileIoPendingMessage;
 // FileIoPendingMessageSet: records 9539 (host service 387). 0.
 int FileIoPendingMessageSet();
 
-// WksSaveToPath: saves the whole file as the kind to the path, through a
+// WksSaveToPath: saves the whole file as the kind to the path (the older
+// kind 1030 for a file of one sheet without a seal, else 9405), through a
 // temporary sibling that replaces the path only when it is whole; the
 // file's password (when it has one) enciphers its records. 0 or a message
 // number; on failure the old file stays as it was.

@@ -106,6 +106,9 @@ uint16_t WksHeaderParse(const uint8_t* record, WksHeaderInfo* info, int* cls) {
   uint16_t kind = word(d);
   info->kind = kind;
   g_wksRead.fileKind = kind;
+  // The password of the file is checked and its records deciphered the way
+  // of its own family.
+  if (kind == kKindCurrent || kind == kKindCurrentBento || (kind >= 1028 && kind <= 1030)) g_wksCipherFileKind = kind;
   if (kind == kKindCurrent || kind == kKindCurrentBento) {
     // A header shorter than its layout is no header of these kinds.
     if (length < 26) return kind;

@@ -731,10 +731,12 @@ int OlderSaveWalkEntry(FileHandleRec* handle) { return OlderSaveWalk(handle); }
 int OlderKindWrite(FileHandleRec* handle) {
   g_olderWarning = 0;
   FileCharsetSelectKind(kOlderKindWritten);
-  WksPasswordStateLoad(g_wksSave.fileId);
+  const uint16_t kept = g_wksCipherFileKind;
   g_wksCipherFileKind = kOlderKindWritten;
+  WksPasswordStateLoad(g_wksSave.fileId);
   int r = FileWriteBuffered(handle, OlderSaveWalkEntry);
   WksPasswordClear();
+  g_wksCipherFileKind = kept;
   if (r == 0 && g_olderWarning) g_fileIoPendingMessage = g_olderWarning;
   return r;
 }

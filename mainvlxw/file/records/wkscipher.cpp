@@ -75,6 +75,9 @@ void CombineRetryReset() { g_combineRetryFlag = 0; }
 
 int WksPasswordStateLoad(int16_t id) {
   int has = FileGetPasswordState(id);
+  // A key built while another family was current is made the key of the
+  // same password for the family being written.
+  if (PasswordState != 0) PasswordKeyRepad(PasswordState);
   g_passwordKeyIndex = 0;
   g_storedPasswordWord = 0;
   return has;
@@ -132,4 +135,31 @@ int RecordDecrypt(uint16_t length, uint8_t* data) {
   }
   g_passwordKeyIndex = uint16_t(i);
   return 0;
+}
+
+namespace {
+// Where the pad starts in the key (the password's length), or -1 when the
+// key holds no such pad. Byte 0 may have been made 1 from 0.
+int padStart(const uint8_t* pad, uint16_t hash) {
+  for (int l = 0; l <= 16; ++l) {
+    bool match = true;
+    for (int i = l; i < 16 && match; ++i) {
+      const uint8_t want = uint8_t(pad[i - l] ^ ((i & 1) ? uint8_t(hash >> 8) : uint8_t(hash)));
+      if (PasswordKey[i] != want && !(i == 0 && PasswordKey[i] == 1 && want == 0)) match = false;
+    }
+    if (match) return l;
+  }
+  return -1;
+}
+}  // namespace
+
+void PasswordKeyRepad(uint16_t hash) {
+  const uint8_t* want = currentKind() ? kPasswordPadCurrent : kPasswordPadOlder;
+  const uint8_t* other = currentKind() ? kPasswordPadOlder : kPasswordPadCurrent;
+  if (hash == 0 || padStart(want, hash) >= 0) return;
+  const int length = padStart(other, hash);
+  if (length < 0) return;
+  for (int i = length; i < 16; ++i)
+    PasswordKey[i] = uint8_t(want[i - length] ^ ((i & 1) ? uint8_t(hash >> 8) : uint8_t(hash)));
+  if (PasswordKey[0] == 0) PasswordKey[0] = 1;
 }

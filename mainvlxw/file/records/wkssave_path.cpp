@@ -212,11 +212,14 @@ int FileIoPendingMessageSet() {
 
 int WksSaveToPath(int16_t id, const PathObj* path, uint16_t kind) {
   g_fileIoPendingMessage = 0;
+  const bool older = kind == kWksKindOlder;
+  if (older && (FileSheetCount(id) > 1 || FileGetSealFlag(id))) return kMsgOlderKindRefused;
   if (int e = WksSaveStateForFile(id, kind)) return e;
-  if (int e = SaveFormatsPrepare(id)) return e;
+  if (!older)
+    if (int e = SaveFormatsPrepare(id)) return e;
   FileSafeSave safe{};
   if (int c = FileSafeBegin(path, &safe)) return OsErrorToMessage(uint16_t(c));
-  int r = writeCurrentKind(&safe, path, id, 1);
+  int r = older ? OlderKindWrite(&safe.handle) : writeCurrentKind(&safe, path, id, 1);
   if (r != 0) {
     FileSafeAbort(&safe);
     return r;

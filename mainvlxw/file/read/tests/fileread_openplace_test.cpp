@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "valstack.h"
 #include "dateserial.h"
 #include "events.h"
 #include "attrstore.h"
@@ -205,6 +206,39 @@ TEST_F(OpenPlace, EveryOpenedFileHasItsDocumentInformationDefaults) {
   EXPECT_EQ(+info->revised.hour, t[0]);
   EXPECT_EQ(+info->revised.minute, t[1]);
   EXPECT_EQ(FileIsChanged(id), 0) << "a file just read is as it is on disk";
+}
+
+// A worksheet of the older kind opens through the open command: its cells
+// land on a sheet of their own and the file keeps its name.
+TEST_F(OpenPlace, AnOlderKindFileOpensLikeAnyOther) {
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "older", '\''), 0);
+  uint16_t err = 0;
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(1, 0, 0), "+A2*2", &err), 0);
+  long double v = 21;
+  VsPushFloat10(&v);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 1)), 0);
+  const std::string formulaText = text(MakeCellAddr(1, 0, 0));
+  PathObj p = path("OLD.VW2");
+  ASSERT_EQ(WksSaveToPath(file_, &p, 1030), 0);
+  const std::string bytes = readFile("OLD.VW2");
+  ASSERT_GE(bytes.size(), 6u);
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x00\x00\x02\x00\x06\x04", 6));
+  readtest::ClearCells();
+  const std::string name = dos("OLD.VW2");
+  ASSERT_EQ(FileProbeByName(name.c_str()), 0);
+  ASSERT_EQ(FileOpenAfter(name.c_str(), nullptr), 0);
+  FileOpenCurrentClose();
+  const int16_t id = idOf("OLD.VW2");
+  ASSERT_GE(id, 0);
+  const unsigned sheet = unsigned(FileFirstSheet(id));
+  EXPECT_NE(sheet, unsigned(FileFirstSheet(file_)));
+  EXPECT_EQ(text(MakeCellAddr(0, sheet, 0)), "1:'older");
+  EXPECT_EQ(text(MakeCellAddr(0, sheet, 1)), "2:21");
+  EXPECT_EQ(text(MakeCellAddr(1, sheet, 0)), formulaText);
+  // A file of two sheets has no older form.
+  ASSERT_EQ(SheetRunInsert(0, 1), 0);
+  PathObj two = path("TWO.VW2");
+  EXPECT_EQ(WksSaveToPath(file_, &two, 1030), 9405);
 }
 
 TEST_F(OpenPlace, ANewFileFromATemplateTakesANameOfItsOwn) {
