@@ -156,7 +156,12 @@ int OlderFormulaExport(CellAddr cell, const uint8_t* code, uint16_t codeLength, 
     if (n == 0) return kMsgOlderNotTranslatable;
     switch (c) {
       case kFcNumber: number(o, CodeReal(p + 1)); break;
-      case kFcPacked: number(o, DecodePackedNumber(CodeWord(p + 1))); break;
+      case kFcPacked:
+        // A call of one of the later @functions (its number, then code
+        // 166) has no older form.
+        if (p + 3 < end && p[3] == kFcExtended) return kMsgOlderNotTranslatable;
+        number(o, DecodePackedNumber(CodeWord(p + 1)));
+        break;
       case kFcCell: {
         const uint32_t a = CodeLong(p + 1);
         const CellAddr plain = a & ~kRefRelMask;

@@ -138,8 +138,8 @@ int RecordDecrypt(uint16_t length, uint8_t* data) {
 }
 
 namespace {
-// Where the pad starts in the key (the password's length), or -1 when the
-// key holds no such pad. Byte 0 may have been made 1 from 0.
+// Where the pad starts in the key (the password's length, 16 when none
+// does). Byte 0 may have been made 1 from 0.
 int padStart(const uint8_t* pad, uint16_t hash) {
   for (int l = 0; l <= 16; ++l) {
     bool match = true;
@@ -156,9 +156,11 @@ int padStart(const uint8_t* pad, uint16_t hash) {
 void PasswordKeyRepad(uint16_t hash) {
   const uint8_t* want = currentKind() ? kPasswordPadCurrent : kPasswordPadOlder;
   const uint8_t* other = currentKind() ? kPasswordPadOlder : kPasswordPadCurrent;
-  if (hash == 0 || padStart(want, hash) >= 0) return;
+  if (hash == 0) return;
+  // The shorter password whose pad the key holds wins; a key of 16
+  // password bytes holds no pad and is the same for both.
   const int length = padStart(other, hash);
-  if (length < 0) return;
+  if (length < 0 || length >= padStart(want, hash)) return;
   for (int i = length; i < 16; ++i)
     PasswordKey[i] = uint8_t(want[i - length] ^ ((i & 1) ? uint8_t(hash >> 8) : uint8_t(hash)));
   if (PasswordKey[0] == 0) PasswordKey[0] = 1;

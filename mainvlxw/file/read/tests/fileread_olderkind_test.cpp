@@ -243,6 +243,14 @@ TEST_F(Older, OpcodeTable) {
   EXPECT_EQ(IsSmallInteger(-32767), 1);
   EXPECT_EQ(IsSmallInteger(-32768), 0);
   EXPECT_EQ(IsSmallInteger(2.5L), 0);
+  // A later @function (its number, then code 166) has no older form; a
+  // criteria code neither.
+  uint8_t out[64];
+  uint16_t n = 0;
+  const uint8_t extended[] = {kFcPacked, 0x2C, 0x01, kFcExtended, 1, kFcEnd};
+  EXPECT_EQ(OlderFormulaExport(0, extended, sizeof extended, out, &n), kMsgOlderNotTranslatable);
+  const uint8_t typed[] = {kFcTyped, 0, 0, 0, 0, kFcEnd};
+  EXPECT_EQ(OlderFormulaExport(0, typed, sizeof typed, out, &n), kMsgOlderNotTranslatable);
 }
 
 // Older operator codes map onto the program's: 9 (addition) is 15, 40
