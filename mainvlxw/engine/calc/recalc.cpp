@@ -359,7 +359,6 @@ __attribute__((noinline)) FormulaCellHeader* ChainLinks(FormulaCellHeader* f, St
       bound = xSpan + kSpan;
     }
     if (bound > lean::kSpanMax) break;
-    h.Step(f);
     if (f == markedUpTo) allMarked = false;
     forced = false;
     if ((flags & (kFormulaNeedsEval | kFormulaVolatile)) == kFormulaNeedsEval)
@@ -387,6 +386,10 @@ __attribute__((noinline)) FormulaCellHeader* ChainLinks(FormulaCellHeader* f, St
     f = next;
     if (!f || xSpan < 0) break;
   }
+  // No prefetch of the links ahead: a chain filled down or copied lies in
+  // its pool in the order of its links, which the processor's own prefetch
+  // follows, and the hint's step for each link costs more than it brings.
+  h.Skip(evaluations);
   carry->hint = h;
   carry->allMarked = allMarked;
   carry->forced = forced;

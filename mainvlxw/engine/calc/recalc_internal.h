@@ -51,6 +51,10 @@ struct ChainHint {
     __builtin_prefetch(list[at + kAhead]);
     ++at;
   }
+  // Past n formulas of the walk at once, with no prefetch.
+  void Skip(size_t n) {
+    if (at < limit) at = n < limit - at ? at + n : limit;
+  }
 };
 // The hint made again from the chain (a walk from the head calls Add for
 // each formula after Reset).
