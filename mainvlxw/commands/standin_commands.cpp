@@ -52,4 +52,3 @@ VLX_STANDIN(commands) int PointInputFinish(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int SelectModeEnter() { return 0; }
 VLX_STANDIN(commands) int WindowChainActivate() { return 0; }
 VLX_STANDIN(commands) int FillByExampleCommand(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) void MacroChartViewEnd() {}

@@ -93,8 +93,8 @@ constexpr uint16_t kMacStateBreakStops = 0x0001, kMacStateHooksOff = 0x0010, kMa
 // Display flags (high byte).
 constexpr uint16_t kMacDispMessageWaits = 0x0100, kMacDispWaitsUser = 0x4000;
 // Error flags.
-constexpr uint16_t kMacErrStopOnAck = 0x0001, kMacErrWaitedUser = 0x0002, kMacErrMenuEquivalent = 0x0080,
-                   kMacErrAddinTrap = 0x0280;
+constexpr uint16_t kMacErrStopOnAck = 0x0001, kMacErrWaitedUser = 0x0002, kMacErrCellWritten = 0x0004,
+                   kMacErrMenuEquivalent = 0x0080, kMacErrAddinTrap = 0x0280;
 constexpr int kMessageTextBytes = 512;
 constexpr int kMacroSuffixRoom = 48;
 constexpr uint16_t kKeyCancel = 6160;
@@ -129,6 +129,8 @@ int MacroStepGate();
 uint16_t MacroSetOptionType();
 int MacroFormClose();
 int MacroCellStoreTop(CellAddr cell);
+// MacroCellWrittenFlag: 1 once a macro command has stored into a cell.
+int MacroCellWrittenFlag();
 int TextGroupFind(const char* text, uint16_t group);
 
 // ---------------------------------------------------------------- glue input and cell entry

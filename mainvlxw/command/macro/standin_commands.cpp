@@ -4,30 +4,15 @@
 #include <cctype>
 #include <cstring>
 
-#include "attrstore.h"
-#include "cellwrite.h"
 #include "commands.h"
 #include "macro.h"
 #include "macrokw.h"
 #include "ritext.h"
-#include "valstack.h"
 
 // Without the step dialog no step is granted.
 VLX_STANDIN(commands) int MacroStepGate() { return 0; }
 // Without the option table every option's value is a text.
 VLX_STANDIN(commands) uint16_t MacroSetOptionType() { return kArgString; }
-// The counted loop's counter store, through the engine's own writers.
-VLX_STANDIN(commands) int MacroCellStoreTop(CellAddr cell) {
-  if (const uint16_t r = CellCheckProtected(cell)) {
-    VsDropOne();
-    return r;
-  }
-  if (VsTopType() & kVsMaskText) {
-    VsDropOne();
-    VsPushErr();
-  }
-  return CellPutStackValue(cell);
-}
 // A word group is one resource text (3450 + group) of words between bars;
 // the lookup ignores case.
 VLX_STANDIN(commands) int TextGroupFind(const char* text, uint16_t group) {

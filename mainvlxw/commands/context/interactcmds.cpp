@@ -389,10 +389,28 @@ int MacroGotoCellPlain(CellAddr cell) {
   return 1;
 }
 
+// Both stores tell the recalculation that a macro command wrote a cell.
 int MacroCellStoreLabel(CellAddr cell, const char* text) {
   if (const uint16_t r = CellCheckProtected(cell)) return r;
+  g_macroErrors.errorFlags |= kMacErrCellWritten;
   return CellPutLabel(cell, text ? text : "", '\'');
 }
+
+int MacroCellStoreTop(CellAddr cell) {
+  if (const uint16_t r = CellCheckProtected(cell)) {
+    VsDropOne();
+    return r;
+  }
+  // A text is no value a macro command stores: it becomes ERR.
+  if (VsTopType() & kVsMaskText) {
+    VsDropOne();
+    VsPushErr();
+  }
+  g_macroErrors.errorFlags |= kMacErrCellWritten;
+  return CellPutStackValue(cell);
+}
+
+int MacroCellWrittenFlag() { return (g_macroErrors.errorFlags & kMacErrCellWritten) != 0; }
 
 // ---- Text slots.
 

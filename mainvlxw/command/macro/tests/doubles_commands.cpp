@@ -16,6 +16,18 @@
 // shown: the reader ends the run itself.
 VLX_TEST_DOUBLE MacroErrorState g_macroErrors = {0, 0, 0, 0, kNoAddress, kNoAddress, nullptr, nullptr};
 VLX_TEST_DOUBLE int MessageShow(uint16_t, int) { return 0; }
+// The counted loop's counter store, through the engine's own writers.
+VLX_TEST_DOUBLE int MacroCellStoreTop(CellAddr cell) {
+  if (const uint16_t r = CellCheckProtected(cell)) {
+    VsDropOne();
+    return r;
+  }
+  if (VsTopType() & kVsMaskText) {
+    VsDropOne();
+    VsPushErr();
+  }
+  return CellPutStackValue(cell);
+}
 // The keyword handlers the sheet and data commands build: each keeps what
 // it was given and does nothing, like the commands not built yet.
 #define MACRO_HANDLER_DOUBLE(index, name) \
