@@ -189,6 +189,24 @@ TEST_F(OutsideQuery, ExtractsAnswerAsTheSameQueryOverTheSheet) {
   EXPECT_TRUE(Empty(Cell(4, 2)));
 }
 
+TEST_F(OutsideQuery, AUniqueExtractCopiesTheMatchesThroughAWorkTable) {
+  Criterion("city", "B*");
+  Output({"city"});
+  const void* inputs[2] = {&sheet_, nullptr};
+  QueryRangesSet(inputs, &criteria_, &output_);
+  ASSERT_EQ(QueryUniqueCommand(), 0);
+  std::vector<std::string> expected;
+  for (unsigned r = 1; r <= 20 && !Empty(Cell(4, r)); ++r) expected.push_back(LabelAt(Cell(4, r)));
+  EXPECT_EQ(expected.size(), 3u);
+  inputs[0] = Item("PEOPLE");
+  QueryRangesSet(inputs, &criteria_, &output_);
+  ASSERT_EQ(QueryUniqueCommand(), 0);
+  std::vector<std::string> got;
+  for (unsigned r = 1; r <= 20 && !Empty(Cell(4, r)); ++r) got.push_back(LabelAt(Cell(4, r)));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(g_query.openCursors, nullptr);
+}
+
 TEST_F(OutsideQuery, NullsDatesAndLogicalsAreFetchedAsTheSheetHasThem) {
   PutLabel(Cell(0, 0), "n");
   criteria_ = Range(0, 0, 0, 1);
