@@ -1441,6 +1441,9 @@ int MenuShow(const CmdNode* n) {
     e->value.menu.item = 0;
   }
   const uint16_t count = request ? c.request->data.menu.count : n->itemCount;
+  // A menu reached from an answered prompt takes its keys itself: the
+  // prompt's field types no more.
+  EditLinePromptEnd();
   MenuDisplay(*n, count, e->value.menu.item, request);
   // The menu waits for its keys: the indicator says so, as it does for the
   // panel's own menus.

@@ -47,6 +47,14 @@ VLX_TEST_DOUBLE int ClassicSortKeyDescending(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicSortGo(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicSortReset(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicQuit(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicDataFill(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicQueryInput(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicQueryCriteria(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicQueryOutput(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicQueryExtract(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicQueryUnique(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicQueryDelete(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicQueryReset(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicAddinAttach(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicAddinLoad(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicAddinInvoke(const CmdCall&) { return 0; }

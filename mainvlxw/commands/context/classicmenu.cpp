@@ -9,6 +9,8 @@
 #include "filesave.h"
 #include "fmtmenu.h"
 #include "printmenu.h"
+#include "query.h"
+#include "rangefill.h"
 #include "rangecmds.h"
 #include "rangecopy.h"
 #include "rangesort.h"
@@ -62,6 +64,23 @@ int ClassicSortKeyDescending(const CmdCall& call) {
 // menu again.
 int ClassicSortGo(const CmdCall&) { return SortRun(); }
 int ClassicSortReset(const CmdCall&) { return SortResetCommand(); }
+
+// A fill's three values are the numbers the prompts kept.
+int ClassicDataFill(const CmdCall& call) {
+  return FillCommand(RefOf(call, 0), RefOf(call, 1), RefOf(call, 2), RefOf(call, 3));
+}
+
+// The query settings: one input range; the others as they were.
+int ClassicQueryInput(const CmdCall& call) {
+  const void* inputs[] = {RefOf(call, 0), nullptr};
+  return QueryRangesSet(inputs, nullptr, nullptr);
+}
+int ClassicQueryCriteria(const CmdCall& call) { return QueryRangesSet(nullptr, RefOf(call, 0), nullptr); }
+int ClassicQueryOutput(const CmdCall& call) { return QueryRangesSet(nullptr, nullptr, RefOf(call, 0)); }
+int ClassicQueryExtract(const CmdCall&) { return QueryExtractCommand(); }
+int ClassicQueryUnique(const CmdCall&) { return QueryUniqueCommand(); }
+int ClassicQueryDelete(const CmdCall&) { return QueryDeleteCommand(); }
+int ClassicQueryReset(const CmdCall&) { return QueryReset(); }
 
 // The session ends as the frame's own close ends it, once the engine's
 // step is over.

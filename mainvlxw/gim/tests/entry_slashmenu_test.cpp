@@ -87,7 +87,7 @@ TEST(EntrySlashMenu, TheClassicMenusShowTheirItemsAndRunTheirCommands) {
     std::set<uint16_t> seen;
     MenusWalk(CmdNamed(kNodeSlashMenu), seen);
     MenusWalk(CmdNamed(kNodeAddinMenu), seen);
-    EXPECT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen.size(), 12u);
   }
   {
     SCOPED_TRACE("'/' shows the items, the highlighted one described below");
@@ -187,6 +187,63 @@ TEST(EntrySlashMenu, TheClassicMenusShowTheirItemsAndRunTheirCommands) {
     Chars("/WDRA1");
     Keys({VK_RETURN});
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "7");
+  }
+  {
+    SCOPED_TRACE("Data Fill asks for the range, start, step and stop, and fills");
+    Chars("/DFD1..D3");
+    Keys({VK_RETURN});
+    EXPECT_NE(Line(1).find("Start:"), std::string::npos) << Line(1);
+    Chars("1");
+    Keys({VK_RETURN});
+    EXPECT_NE(Line(1).find("Step:"), std::string::npos) << Line(1);
+    Chars("2");
+    Keys({VK_RETURN});
+    EXPECT_NE(Line(1).find("Stop:"), std::string::npos) << Line(1);
+    Capture("fill.png");
+    Chars("100");
+    Keys({VK_RETURN});
+    EXPECT_TRUE(ModeIsReady());
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 0)), "1");
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 1)), "3");
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 2)), "5");
+  }
+  {
+    SCOPED_TRACE("Range Transpose turns the column into a row; Range Value copies the values");
+    Chars("/RTD1..D3");
+    Keys({VK_RETURN});
+    Chars("E1");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(4, 0, 0)), "1");
+    EXPECT_EQ(Contents(MakeCellAddr(5, 0, 0)), "3");
+    EXPECT_EQ(Contents(MakeCellAddr(6, 0, 0)), "5");
+    Chars("+D1*2");
+    Keys({VK_RETURN});
+    ASSERT_EQ(Contents(MakeCellAddr(0, 0, 0)), "+D1*2");
+    Chars("/RVA1");
+    Keys({VK_RETURN});
+    Chars("A5");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(MakeCellAddr(0, 0, 4)), "2");
+  }
+  {
+    SCOPED_TRACE("Data Sort orders the data range by its key, and Esc in a prompt goes back one level");
+    Chars("/DSD");
+    EXPECT_NE(Line(1).find("Enter data range:"), std::string::npos) << Line(1);
+    // Esc first ends the pointing and empties the field, then leaves the
+    // prompt for the menu it came from.
+    for (int i = 0; i < 4 && Line(1).find("Enter data range:") != std::string::npos; ++i) Keys({VK_ESCAPE});
+    EXPECT_EQ(Line(1), "Data-Range  Primary-Key  Go  Reset  Quit");
+    Chars("DD1..D3");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Line(1), "Data-Range  Primary-Key  Go  Reset  Quit") << "the menu stays for the next setting";
+    Chars("PD1");
+    Keys({VK_RETURN});
+    EXPECT_EQ(Line(1), "Ascending  Descending");
+    Chars("DG");
+    EXPECT_TRUE(ModeIsReady());
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 0)), "5");
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 1)), "3");
+    EXPECT_EQ(Contents(MakeCellAddr(3, 0, 2)), "1");
   }
   {
     SCOPED_TRACE("Quit asks first; No goes back to ready");
