@@ -10,7 +10,11 @@ set(VLX_BENCH_DIR ${CMAKE_BINARY_DIR}/bench)
 function(vlx_add_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The C++ library first: the template code that GoogleTest needs then comes
+  # from it, never from whichever of our archives an unoptimised build left
+  # a copy in, which would drag that archive's neighbours (and their real
+  # services, clashing with a test's own doubles) into the test.
+  target_link_libraries(${T_NAME} PRIVATE stdc++ ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
     VLX_BIN_DIR="${VLX_BIN_DIR}"
     VLX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
