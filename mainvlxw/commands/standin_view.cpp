@@ -9,7 +9,6 @@ VLX_STANDIN(view) int PointingFlagToggle(int) { return 0; }
 VLX_STANDIN(view) int MacroContextActive() { return 0; }
 VLX_STANDIN(view) uint16_t FrameModeWord() { return 0; }
 VLX_STANDIN(view) void SheetRedrawRequest() {}
-VLX_STANDIN(view) int32_t DefaultContextHandler(ZCO_TOOLINST*, uint16_t, uint32_t, LPARAM) { return 0; }
 VLX_STANDIN(view) void WaitIndicatorShow(int) {}
 VLX_STANDIN(view) int MacroTextFormat(char* out, int size, const char*, ...) {
   if (size > 0) out[0] = 0;

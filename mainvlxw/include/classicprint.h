@@ -46,6 +46,11 @@ int ClassicJobEnd();                     // host service 279
 // destination differs from the command's argument the job is ended (2
 // after a successful end).
 int ClassicPrintShutdownCheck(int16_t argument);
+// ClassicPrintShutdown: the program's end: a pending end request is
+// honoured and a job still open is ended all the same, so that its lines
+// reach the printer or the file and the file is closed; the generic
+// driver's table is let go.
+void ClassicPrintShutdown();
 // ClassicDestinationSet: the destination command: the same destination
 // answers 2; another ends the open job and takes effect.
 int ClassicDestinationSet(int16_t destination);

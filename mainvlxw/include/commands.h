@@ -328,6 +328,16 @@ int FileOpenDialogCommand(DlgCommandArgs* args, uint16_t kind);
 int RecentFileOpen(uint16_t commandId);
 int FileOpenDatabaseTable(const char* name, uint16_t openKind, int intoSheet, uint16_t mode);
 int FilePictureImport(const char* name, uint16_t pictureKind, uint16_t mode);
+// FileCombineCommand: a file into the current one at the cell pointer by
+// the mode (1 copy, 0 add, 2 subtract; others nothing), whole or the range
+// (or range name) of the text; a database table goes into the sheet and a
+// picture is imported. Its password, when it needs one and none is given,
+// is asked for (refused: 0). 0, 9297 (no name), 9333 (a name longer than
+// 156 characters or a password longer than 15) or the combine's message.
+int FileCombineCommand(int mode, const char* name, const char* password, const char* rangeText);
+// FileCombineChosen: the file the file dialog took into the current file
+// (DialogNameText), copied there whole.
+int FileCombineChosen();
 int FileEmptyTest(const char* name);
 int GroupwareTempFileTest(const char* name);
 // GroupwareListHas: whether a NUL-separated list of names (the temporary

@@ -719,6 +719,18 @@ struct ZCO_TOOLINST;
 // DefaultContextHandler: the default handling of a window context's
 // messages; message 8 with a help topic in p1 shows help.
 int32_t DefaultContextHandler(ZCO_TOOLINST* instance, uint16_t message, uint32_t p1, LPARAM p2);
+// WorksheetContextMessage: what the worksheet context answers itself:
+// message 8 shows the help of a command id (ContextHelpShow), message 10
+// writes a menu item's prompt (at most 80 characters) into the buffer that
+// p2 points to and answers 0 when it begins with "0"; other messages 0.
+int32_t WorksheetContextMessage(ZCO_TOOLINST* instance, uint16_t message, uint32_t value, LPARAM out);
+// ContextHelpShow: help for a command id from the context's help table
+// (the RCDATA named by the context, entries of an id range and a help
+// file), else from its default help file (its second text), looked up in
+// the program's directory. 253 and 681 open the contents, 682 the search;
+// 0 when help was shown, 1 when the context has no help file.
+struct WindowContext;
+int ContextHelpShow(WindowContext* context, uint16_t id);
 void WaitIndicatorShow(int on);
 // MacroTextFormat: macro text from a format (%m keyword name, %i text, %s
 // text, %r range, %d integer) into the buffer; its length, or -1 when it

@@ -13,6 +13,9 @@
 #include <cstring>
 
 #include "changemap.h"
+#include "classicprint.h"
+// The classic print engine is there only where the print layer is linked.
+#pragma weak ClassicPrintShutdown
 #include "chartsvc.h"
 #include "driver.h"
 #include "keyboard.h"
@@ -121,7 +124,10 @@ void ShutdownByStage() {
       case 2: FormattingEnd(); break;
       case 3: AddinsClose(); break;
       case 4: UndoClear(0); break;
-      case 5: PrinterStateSettle(); break;
+      case 5:
+        if (&ClassicPrintShutdown) ClassicPrintShutdown();
+        PrinterStateSettle();
+        break;
       case 6: DbConnectionsClose(); break;
       case 7:
         DbTableRecordsRefresh(-1, 1);

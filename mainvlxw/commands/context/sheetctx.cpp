@@ -264,6 +264,14 @@ int32_t GoToCommand() {
   return 0;
 }
 
+// The file dialog's button that takes the chosen file into the current
+// file: the file is copied whole at the cell pointer.
+constexpr uint16_t kCmdCombineChosen = 1851;
+int32_t CombineChosenCommand() {
+  UndoBeginCommand();
+  return SetAsError(FileCombineChosen());
+}
+
 // The Window menu's pane commands on the current worksheet window. One
 // that is not possible now (a split of a split window, the pointer on the
 // top row) sounds the error tone and changes nothing.
@@ -368,6 +376,7 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case kCmdFileSave: *result = SaveFileCommand(); return true;
     case kCmdExit: *result = ExitCommand(); return true;
     case kCmdGoTo: *result = GoToCommand(); return true;
+    case kCmdCombineChosen: *result = CombineChosenCommand(); return true;
     case kCmdSplitTop: case kCmdSplitSide: case kCmdPerspective: case kCmdOnePane: case kCmdPaneZoom:
     case kCmdPaneSync: *result = WindowMenuCommand(id); return true;
     default: return false;

@@ -51,6 +51,8 @@ constexpr int kSetupBytesMax = 529;
 constexpr int kDateTextMax = 513;
 constexpr int kDescriptionMax = 512;
 constexpr int kLineRoom = 1100;
+// No destination is this one: the shutdown's end request always ends the job.
+constexpr int16_t kNoDestination = -1;
 constexpr int kPageDigitsMax = 6;
 constexpr int kLineEndTries = 8;
 constexpr uint8_t kSheetHiddenShown = 0x20;
@@ -738,6 +740,12 @@ int ClassicPrintShutdownCheck(int16_t argument) {
   if (g_destination == argument) return 0;
   const int r = ClassicJobEnd();
   return r ? r : 2;
+}
+
+void ClassicPrintShutdown() {
+  ClassicPrintShutdownCheck(kNoDestination);
+  ClassicJobEnd();
+  TextDriverForget();
 }
 
 int ClassicDestinationSet(int16_t destination) {

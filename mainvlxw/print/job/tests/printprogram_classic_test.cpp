@@ -312,3 +312,27 @@ TEST_F(ClassicPrint, HostServicesDriveTheEngine) {
   EXPECT_FALSE(ClassicJobIsOpen());
   EXPECT_EQ(TestOutputBytes("OUT", "svc.txt"), lines({"  x", "  x", "  x"}));
 }
+
+// The program's end (its printer step) ends a job still open, so that its
+// lines reach the file, and one whose end an add-in requested too.
+TEST_F(ClassicPrint, TheProgramsEndClosesAJobStillOpen) {
+  p->options[kFormatted] = 0;
+  label(0, 0, "last");
+  range(0, 0, 0, 0, 0);
+  for (bool requested : {false, true}) {
+    SCOPED_TRACE(requested);
+    const std::string name = requested ? "asked.txt" : "open.txt";
+    ASSERT_EQ(ClassicDestinationSet(kPrintToTextFile), requested ? 2 : 0);
+    PathFromText(ClassicOutputFile(), TestDosPath("OUT\\" + name).c_str());
+    ASSERT_EQ(ClassicPrintGo(), 0);
+    ASSERT_TRUE(ClassicJobIsOpen());
+    if (requested) {
+      EXPECT_EQ(HostServiceDirect(hs::kClassicPrintEndRequest, 0, nullptr), 0u);
+    }
+    EXPECT_EQ(TestOutputBytes("OUT", name.c_str()), "<missing>");
+    ClassicPrintShutdown();
+    EXPECT_FALSE(ClassicJobIsOpen());
+    EXPECT_EQ(ClassicPageNumber(), 1);
+    EXPECT_EQ(TestOutputBytes("OUT", name.c_str()), "  last\r\n");
+  }
+}
