@@ -427,6 +427,13 @@ TEST_F(Properties, FileTextsJoinDefaultNamesToTheFilesDirectory) {
   EXPECT_EQ(get(1340, 0x9000).status, kPropStatusUnserved);
 }
 
+// The Open dialog starts with this name: its pattern must list the
+// worksheets the program writes (VW4, VW3...), the read extension's default.
+TEST_F(Properties, TheOpenDialogsFirstNameMatchesThisProgramsWorksheets) {
+  EXPECT_EQ(get(1346, 0x9001).out, "FILE0001.VW*");
+  EXPECT_EQ(get(5442, 0x9001).out, "FILE0001.VW*") << "as the dialog asks for it";
+}
+
 TEST_F(Properties, AnEmptyDirectorySetEmptiesTheDirectoryTextsForGood) {
   EXPECT_EQ(get(39, 0x2000).out, get(50, 0x2000).out);
   ASSERT_EQ(PropertySet(50, 0x2000, "", nullptr, kPropContextNone), 0);
