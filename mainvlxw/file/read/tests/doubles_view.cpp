@@ -4,6 +4,7 @@
 
 #include "filesave.h"
 #include "panelmenu.h"
+#include "readwindow_records.h"
 #include "standin.h"
 #include "view.h"
 #include "viewkeys.h"
@@ -48,16 +49,6 @@ VLX_TEST_DOUBLE void WindowBlockApplyCurrent(int) {}
 // Without the control panel's menu no item is chosen.
 VLX_TEST_DOUBLE int PanelMenuChosen() { return -1; }
 
-// The view's records that a read hands over, kept for the tests to look
-// at: the latest of each kind per pane table.
-struct ReadWindowRecords {
-  uint8_t position[2][16];
-  uint8_t defaultWidth[2];
-  uint8_t widths[2][4 + 512];
-  uint16_t widthsLength[2];
-  uint8_t hidden[2][4 + 256];
-  uint16_t hiddenLength[2];
-};
 ReadWindowRecords g_readWindowRecords;
 namespace {
 void keep(uint8_t* to, uint16_t* toLength, size_t room, const uint8_t* data, uint16_t length) {

@@ -22,6 +22,7 @@
 #include "openfile.h"
 #include "rangedesc.h"
 #include "read_neighbours.h"
+#include "readwindow_records.h"
 #include "recalc.h"
 #include "valstack.h"
 #include "wkscipher.h"
@@ -29,17 +30,6 @@
 #include "wkssave.h"
 
 using namespace readtest;
-
-// The window layer's records a read handed over (the test doubles keep them).
-struct ReadWindowRecords {
-  uint8_t position[2][16];
-  uint8_t defaultWidth[2];
-  uint8_t widths[2][4 + 512];
-  uint16_t widthsLength[2];
-  uint8_t hidden[2][4 + 256];
-  uint16_t hiddenLength[2];
-};
-extern ReadWindowRecords g_readWindowRecords;
 
 namespace {
 
