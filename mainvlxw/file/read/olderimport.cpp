@@ -194,23 +194,21 @@ int OlderCodeTranslate(const uint8_t* code, uint16_t length, CellAddr cell, uint
         } else {
           uint8_t r0, r1;
           CellAddr s = olderCorner(p + 1, cell, &r0), e = olderCorner(p + 5, cell, &r1);
-          // Corners in order, each keeping its own relative bits.
-          if (CellAddrColumn(s) > CellAddrColumn(e)) {
-            CellAddr t = s;
-            s = MakeCellAddr(CellAddrColumn(e), 0, CellAddrRow(s));
-            e = MakeCellAddr(CellAddrColumn(t), 0, CellAddrRow(e));
-            const uint8_t a = r0 & 1, b = r1 & 1;
-            r0 = uint8_t((r0 & ~1) | b);
-            r1 = uint8_t((r1 & ~1) | a);
-          }
-          if (CellAddrRow(s) > CellAddrRow(e)) {
-            CellAddr t = s;
-            s = MakeCellAddr(CellAddrColumn(s), 0, CellAddrRow(e));
-            e = MakeCellAddr(CellAddrColumn(e), 0, CellAddrRow(t));
-            const uint8_t a = r0 & 2, b = r1 & 2;
-            r0 = uint8_t((r0 & ~2) | b);
-            r1 = uint8_t((r1 & ~2) | a);
-          }
+          // Corners in order, each keeping its own relative bits: bit 1
+          // goes with the column, bit 2 with the row.
+          auto order = [&](uint8_t bit) {
+            const bool column = bit == 1;
+            const unsigned sv = column ? CellAddrColumn(s) : CellAddrRow(s);
+            const unsigned ev = column ? CellAddrColumn(e) : CellAddrRow(e);
+            if (sv <= ev) return;
+            s = column ? MakeCellAddr(ev, 0, CellAddrRow(s)) : MakeCellAddr(CellAddrColumn(s), 0, ev);
+            e = column ? MakeCellAddr(sv, 0, CellAddrRow(e)) : MakeCellAddr(CellAddrColumn(e), 0, sv);
+            const uint8_t a = r0 & bit, b = r1 & bit;
+            r0 = uint8_t((r0 & ~bit) | b);
+            r1 = uint8_t((r1 & ~bit) | a);
+          };
+          order(1);
+          order(2);
           o.Byte(kFcRange);
           o.Byte(uint8_t((r0 & 7) | ((r1 & 7) << 3)));
           o.Long(s);
