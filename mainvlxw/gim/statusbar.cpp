@@ -711,6 +711,7 @@ int StatusItemWidth(int index) {
 }
 
 uint32_t StatusIndicatorBits() { return g_bar.indicators; }
+uint32_t StatusItemsPending() { return g_bar.pending; }
 
 HWND StatusBarWindow() {
   if (g_bar.bar == 0 || FrameRec()->frame == 0) return 0;

@@ -136,3 +136,6 @@ int StatusItemFind(uint16_t typeOrKind, bool list);
 uint32_t StatusItemHandle(int index);
 int StatusItemWidth(int index);
 uint32_t StatusIndicatorBits();
+// StatusItemsPending: the items marked within the hold time, which wait
+// for the bar's timer to draw them (0 when none waits).
+uint32_t StatusItemsPending();

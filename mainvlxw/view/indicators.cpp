@@ -4,6 +4,7 @@
 // and the control panel's cell line.
 #include <cstring>
 
+#include "attrstore.h"
 #include "celladdr.h"
 #include "cellentry.h"
 #include "dispwork.h"
@@ -194,6 +195,22 @@ constexpr int kCellContentsMax = 512 * 3 + 1;
 }  // namespace
 
 namespace {
+// What the cell line and the status bar show of a cell besides its
+// contents: its attribute word (format, places, parentheses, protection,
+// style) and the style record behind it (font, size, colours).
+struct CellLook {
+  uint32_t word = 0;
+  StyleRecord style{};
+  bool operator==(const CellLook& o) const { return word == o.word && std::memcmp(style.b, o.style.b, sizeof style.b) == 0; }
+};
+
+CellLook CellLookOf(CellAddr a) {
+  CellLook l;
+  l.word = CellAttrWordResolved(a);
+  CellStyleRecordGet(static_cast<int>(CellAddrSheet(a)), CellAddrRow(a), CellAddrColumn(a), &l.style);
+  return l;
+}
+
 // The address as the user reads it in the address box: "A:B1", no '$'.
 void PanelAddressWrite(CellAddr a) {
   char text[32] = {};
@@ -220,17 +237,22 @@ void PanelCellLineWrite(uint16_t) {
   } args{a, 80};
   if (RaiseEvent(kEventCellLine, &args) != 0) return;
   // Written already for this cell: a move of the pointer writes it again,
-  // and so does a command that changed the cell under it (a paste, an
-  // undo), which leaves the pointer where it was.
+  // and so does a command that changed the cell under it, which leaves the
+  // pointer where it was: its contents (a paste, an undo) or its look (a
+  // number format, a font, a named style), which the status bar shows.
   static CellAddr written = 0xFFFFFFFFu;
   static char writtenContents[kCellContentsMax] = {};
+  static CellLook writtenLook{};
   char contents[kCellContentsMax] = {};
   CellContentsTextMax(contents, a, static_cast<int>(sizeof contents));
-  if ((g_currentView.flags[0] & kView1PanelCellLine) && written == a && std::strcmp(contents, writtenContents) == 0)
+  const CellLook look = CellLookOf(a);
+  if ((g_currentView.flags[0] & kView1PanelCellLine) && written == a && std::strcmp(contents, writtenContents) == 0 &&
+      look == writtenLook)
     return;
   g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] | kView1PanelCellLine);
   written = a;
   std::memcpy(writtenContents, contents, sizeof contents);
+  writtenLook = look;
   if (style == 2) {
     ClassicCellLineWrite(a);
     // The address box stays in sight beside the classic window: it follows

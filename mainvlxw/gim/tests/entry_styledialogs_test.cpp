@@ -4,6 +4,8 @@
 // parentheses flag; Style > Column Width sets the width typed for the cell
 // pointer's column; Reset goes back to the sheet's defaults; Escape and
 // Cancel change nothing; a refused value is shown and the dialog stays.
+// The status bar follows the format the OK gives the cell under the
+// pointer, which has not moved.
 // A picture of each dialog is kept for a look (DIALOG_CAPTURE_KEEP=1).
 //
 // One test only: the test processes of one executable share a desktop.
@@ -19,6 +21,7 @@
 #include "dlgmgr.h"
 #include "pointermove.h"
 #include "program_keys.h"
+#include "statusbar.h"
 #include "wincontext.h"
 
 namespace {
@@ -37,6 +40,19 @@ constexpr int kWidth = 511, kWidthReset = 512;
 uint32_t A1Word() { return CellAttrWordResolved(At(0, 0)); }
 uint32_t A1Format() { return A1Word() & kAttrFormatMask; }
 int ColumnAWidth() { return ColumnWidthCommon(At(0, 0), At(0, 0)); }
+
+// The bar draws a change within its hold time at its timer's next tick, a
+// message of the window system's clock: the program is let run until that
+// tick has drawn every item that waited, as the started program's loop
+// does between the user's actions.
+void BarTimerCaughtUp() {
+  while (StatusItemsPending() != 0) {
+    Settle();
+    if (StatusItemsPending() != 0) WaitMessage();
+  }
+  Settle();
+}
+std::string BarShows(uint16_t kind) { return StatusItemShownText(StatusItemFind(kind, true)); }
 
 std::vector<std::string> ListTexts(DlgHeader* h) {
   std::vector<std::string> out;
@@ -86,6 +102,10 @@ TEST(EntryStyleDialogs, TheStyleMenuOpensTheFormatDialogsAndTheirOkFormatsTheCel
   }
   {
     SCOPED_TRACE("Percent with one place and parentheses");
+    // What the bar had still to draw is drawn before the command, as in a
+    // program that waits for the user.
+    BarTimerCaughtUp();
+    EXPECT_EQ(BarShows(kSbListFormat), "General");
     Menu(kStyleNumber);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr);
@@ -97,6 +117,9 @@ TEST(EntryStyleDialogs, TheStyleMenuOpensTheFormatDialogsAndTheirOkFormatsTheCel
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(A1Format(), 0x31u);
     EXPECT_TRUE(A1Word() & 0x200u) << "negative numbers in parentheses";
+    BarTimerCaughtUp();
+    EXPECT_EQ(BarShows(kSbListFormat), "Percent") << "the pointer stayed on the cell";
+    EXPECT_EQ(BarShows(kSbListDecimals), "1");
   }
   {
     SCOPED_TRACE("Cancel changes nothing");
@@ -123,6 +146,9 @@ TEST(EntryStyleDialogs, TheStyleMenuOpensTheFormatDialogsAndTheirOkFormatsTheCel
     Click(h, IDOK);
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(A1Format(), 0x03u) << "fixed, three places";
+    BarTimerCaughtUp();
+    EXPECT_EQ(BarShows(kSbListFormat), "Fixed");
+    EXPECT_EQ(BarShows(kSbListDecimals), "3");
   }
   {
     SCOPED_TRACE("Reset gives the sheet's default format back");
