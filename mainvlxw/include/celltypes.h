@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pool.h"
+
 // 32-bit cell address: row in bits 0-15 (0 to 8,191), sheet in bits 16-23,
 // column in bits 24-31.
 using CellAddr = uint32_t;
@@ -20,18 +22,19 @@ inline constexpr unsigned CellAddrRow(CellAddr a) { return a & 0xFFFF; }
 inline constexpr unsigned CellAddrSheet(CellAddr a) { return (a >> 16) & 0xFF; }
 inline constexpr unsigned CellAddrColumn(CellAddr a) { return a >> 24; }
 
-// A cell slot: 0 for an empty cell; a packed number when every bit above
-// the low word is set (the 0xFFFF high word of the 32-bit form, widened so
-// that no native pointer can look like one); else a pointer to a cell body
-// whose type is the pool tag byte just before it.
-using CellSlot = uintptr_t;
-constexpr CellSlot kCellSlotPackedHigh = ~CellSlot(0xFFFF);
+// A cell slot, 32 bits per present row: 0 for an empty cell; a packed
+// number when the high word is 0xFFFF (no segment has that number); else the
+// far form of a cell body in a pool segment (segment number, offset), whose
+// type is the pool tag byte just before it. Half a native pointer per cell
+// is what a sheet of numbers would otherwise pay.
+using CellSlot = uint32_t;
+constexpr CellSlot kCellSlotPackedHigh = 0xFFFF0000u;
 
 inline constexpr bool CellSlotIsPacked(CellSlot s) { return (s & kCellSlotPackedHigh) == kCellSlotPackedHigh; }
 inline constexpr CellSlot CellSlotFromPacked(uint16_t w) { return kCellSlotPackedHigh | w; }
 inline constexpr uint16_t CellSlotPackedWord(CellSlot s) { return uint16_t(s); }
-inline void* CellSlotBody(CellSlot s) { return reinterpret_cast<void*>(s); }
-inline CellSlot CellSlotFromBody(const void* body) { return reinterpret_cast<CellSlot>(body); }
+inline void* CellSlotBody(CellSlot s) { return PoolNear(s); }
+inline CellSlot CellSlotFromBody(const void* body) { return PoolFarOf(body); }
 
 // Cell types: the tag byte of a cell body (and 8 for an inline number).
 enum CellType : uint8_t {

@@ -66,7 +66,7 @@ void PanesInvalidate(uint16_t mask, const RangeBounds* rows);
 // for 0x7F; 118 carries bit 0x40).
 void RowCellsFetchOnSheet(int sheet, int row, int firstColumn, int count);
 void RowCellsFetch(int row, int firstColumn, int count);
-uintptr_t RowCellSlot(int index);
+uint32_t RowCellSlot(int index);  // a CellSlot
 uint8_t CellDisplayFormat(int index);
 // The packed attribute word of add-ins and the older side files (bits 0-3
 // the font, bit 3 bold, 4 italic, 5-6 underline, 8-10 the text colour, 13 and

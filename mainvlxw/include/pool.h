@@ -150,7 +150,11 @@ void PoolTestGeneralPaths(int on);
 // a pointer outside every segment aborts); PoolNear of a FarPtr (0 gives
 // null).
 FarPtr PoolFarOf(const void* p);
-void* PoolNear(FarPtr f);
+// Every segment's base by its number, null while the number is free: the
+// cell store reaches each body through it, so the translation is inline.
+static_assert(kSegTableMax < 0xFFFF, "segment 0xFFFF marks a packed cell slot");
+extern uint8_t* g_poolSegmentBase[kSegTableMax];
+inline void* PoolNear(FarPtr f) { return f == 0 ? nullptr : g_poolSegmentBase[f >> 16] + (f & 0xFFFF); }
 
 // The reserve. ReserveRetake: when released, takes its block again; 1 when
 // the reserve is held, 0 when it cannot be taken. ReserveAllow sets the

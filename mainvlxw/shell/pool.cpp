@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "arena.h"
 #include "slots.h"
+
+uint8_t* g_poolSegmentBase[kSegTableMax];
 
 namespace {
 
@@ -498,6 +501,7 @@ bool AddSegment(uint16_t id, PoolDesc* d, uint32_t gsz) {
   RoomAppended(d);
   SegDesc& s = g.segs[seg];
   s = {h, base, id, 0, uint16_t(bytes), 0, 0};
+  g_poolSegmentBase[seg] = base;
   g.aux[seg] = map;
   map->listPos = uint16_t(d->segCount - 1);
   Wr(base, 0, id);
@@ -559,6 +563,7 @@ void ReleaseSegment(PoolDesc* d, uint16_t seg) {
   GlobalUnlock(s.handle);
   GlobalFree(s.handle);
   s = {};
+  g_poolSegmentBase[seg] = nullptr;
   std::free(g.aux[seg]);
   g.aux[seg] = nullptr;
 }
@@ -779,6 +784,7 @@ void PoolsTeardown() {
   std::free(g.aux);
   std::free(g.rooms);
   g = MemState{};
+  std::fill(std::begin(g_poolSegmentBase), std::end(g_poolSegmentBase), nullptr);
 }
 
 uint16_t PoolCreate(uint16_t flags, uint16_t unit) {
@@ -1157,10 +1163,6 @@ FarPtr PoolFarOf(const void* p) {
   return (FarPtr(seg) << 16) | FarPtr(static_cast<const uint8_t*>(p) - g.segs[seg].base);
 }
 
-void* PoolNear(FarPtr f) {
-  if (f == 0) return nullptr;
-  return g.segs[f >> 16].base + (f & 0xFFFF);
-}
 
 int ReserveRetake(uint16_t size) {
   if (!g.up) return 0;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,36 @@ TEST_F(CellStore, NumbersPackedOrBodied) {
   EXPECT_EQ(CellSlotTypeRemember(CellSlotFromBody(label)), kCellLabel);
   EXPECT_EQ(CellLastBody(), label);
   CellBodyFree(label);
+}
+
+// Bodies spread over many segments of several sheets' pools: each slot is
+// the body's 32-bit far form, gives the body back, and never reads as a
+// packed number.
+TEST_F(CellStore, BodySlotsAreFarFormsOfTheirBodies) {
+  std::vector<std::pair<CellSlot, void*>> made;
+  for (unsigned i = 0; i < 40000; ++i) {
+    const unsigned sheet = i % 3 * 100;
+    void* body = CellBodyAlloc(sheet, kNumberBodySize, kCellNumber);
+    ASSERT_NE(body, nullptr);
+    const long double v = 1.0L / (i + 3);
+    std::memcpy(body, &v, kNumberBodySize);
+    const CellSlot s = CellSlotFromBody(body);
+    ASSERT_FALSE(CellSlotIsPacked(s)) << i;
+    ASSERT_NE(s, 0u);
+    ASSERT_EQ(CellSlotBody(s), body) << i;
+    ASSERT_EQ(CellSlotInsert(MakeCellAddr(i / kRowCount, sheet, i % kRowCount), s), 0);
+    made.emplace_back(s, body);
+  }
+  std::set<unsigned> segments;
+  for (const auto& [s, body] : made) segments.insert(s >> 16);
+  EXPECT_GT(segments.size(), 10u) << "the bodies must span many segments";
+  for (unsigned i = 0; i < made.size(); i += 997) {
+    const CellAddr a = MakeCellAddr(i / kRowCount, i % 3 * 100, i % kRowCount);
+    EXPECT_EQ(CellFind(a), made[i].first);
+    CellPushValueAt(a);
+    EXPECT_TRUE(SameBits(PopNumber(), 1.0L / (i + 3))) << i;
+  }
+  EXPECT_EQ(CellSlotBody(0), nullptr);
 }
 
 struct Visit {
