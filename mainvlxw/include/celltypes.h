@@ -2,6 +2,7 @@
 // subsystem that reads or writes cells.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -72,22 +73,49 @@ struct FormulaCachedResult {
   uint8_t bytes[10];
 };
 
+struct FormulaCellHeader;
+
+// A link between formula bodies, held as the body's 32-bit far form (all
+// formula bodies are pool blocks) and read and written as a pointer. Bytes,
+// so that the header keeps its packed layout without misaligned access.
+struct FormulaLink {
+  uint8_t far[4];
+
+  FarPtr Far() const {
+    FarPtr f;
+    std::memcpy(&f, far, sizeof f);
+    return f;
+  }
+  FormulaCellHeader* Get() const { return static_cast<FormulaCellHeader*>(PoolNear(Far())); }
+  operator FormulaCellHeader*() const { return Get(); }
+  FormulaCellHeader* operator->() const { return Get(); }
+  FormulaLink& operator=(const FormulaCellHeader* h) {
+    const FarPtr f = PoolFarOf(h);
+    std::memcpy(far, &f, sizeof f);
+    return *this;
+  }
+  FormulaLink& operator=(std::nullptr_t) {
+    std::memset(far, 0, sizeof far);
+    return *this;
+  }
+};
+
 // Header of a formula body; the compiled code follows it directly.
 struct FormulaCellHeader {
-  FormulaCellHeader* dependent;  // natural-order bookkeeping
+  FormulaLink dependent;  // natural-order bookkeeping
   FormulaCachedResult result;
   union {
-    FormulaCellHeader* prev;  // previous formula of the chain
-    uint32_t sequence;        // during a natural-order rebuild
+    FormulaLink prev;    // previous formula of the chain
+    uint32_t sequence;   // during a natural-order rebuild
   };
-  FormulaCellHeader* next;
+  FormulaLink next;
   CellAddr addr;
   uint16_t codeLengthState;  // bits 0-11 code length, 12-15 natural-order state
   uint8_t flags;
 };
 #pragma pack(pop)
 // Its fields and nothing else: every byte here is paid once per formula.
-static_assert(sizeof(FormulaCellHeader) == 3 * sizeof(void*) + 10 + 4 + 2 + 1, "formula cell header has padding");
+static_assert(sizeof(FormulaCellHeader) == 29, "formula cell header has padding");
 
 constexpr uint8_t kResultKindNone = 0;
 constexpr uint8_t kResultKindErr = 0xC0;

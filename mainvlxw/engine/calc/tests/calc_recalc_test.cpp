@@ -135,7 +135,7 @@ void RunCase(const std::filesystem::path& file) {
       ASSERT_NE(f, nullptr) << where;
       FormulaCellHeader* const next = f->next;
       EXPECT_EQ(next, Body(Cell(b.c_str()))) << where;
-      EXPECT_EQ(f->next ? f->next->dependent : nullptr, nullptr) << where << " (dependent points back)";
+      EXPECT_EQ(f->next ? f->next->dependent.Get() : nullptr, nullptr) << where << " (dependent points back)";
       FormulaCellHeader* const back = Body(Cell(b.c_str()))->prev;
       EXPECT_EQ(back, f) << where;
     } else if (cmd == "forces") {
