@@ -30,7 +30,13 @@ bool Start() {
   static bool started = false;
   if (started) return CurrentWorksheetWindow() != nullptr;
   started = true;
+  // The program's resources lie in its own folder, not the benchmark's; a
+  // desktop of its own keeps a test run beside it from taking its windows.
   setenv("WINLAYER_HEADLESS", "1", 0);
+  setenv("WINLAYER_PROGRAM_DIR", VLX_BIN_DIR, 0);
+  setenv("WINLAYER_DESKTOP", "panepaint-bench", 0);
+  // Its settings file is written into a home of its own.
+  setenv("WINLAYER_HOME", VLX_BIN_DIR "/../benchtmp/panepaint", 0);
   WiringInstall();
   ShellTestPrepare();
   if (ShellTestStart("-q") != -1 || !CurrentWorksheetWindow()) return false;
