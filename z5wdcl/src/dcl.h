@@ -490,3 +490,56 @@ uint16_t DclExprSearch(DclEngine* e, DclQueryRec* q, const uint8_t* code, uint16
                        const void* context, bool* used);
 // The output range's first column; false without an output range.
 bool DclOutputFirstColumn(DclEngine* e, DclQueryRec* q, uint16_t* column);
+
+// ---------------------------------------------------------------------------
+// Criteria upkeep, compilation and the field-reference callback.
+
+// The program's criteria services and criteria cells carry a field as a
+// 32-bit handle: the low half of the field record's address, told apart
+// within one query's fields.
+uint32_t DclFieldToken(const DclFieldRec* f);
+DclFieldRec* DclFieldOfToken(const DclQueryRec* q, uint32_t token);
+// The routine the program's criteria services call back for each field
+// operand (context: the engine).
+uint16_t DclFieldRefCallback(void* context, uint16_t stop, uint16_t mode, uintptr_t a, uintptr_t b, uintptr_t c);
+using DclFieldRefRoutine = decltype(&DclFieldRefCallback);
+// The first cell of the query's output table, 0 when it has none.
+uint32_t DclOutputBase(DclEngine* e, const DclQueryRec* q);
+// Turns compiled code into text for keeping (fields by their full names).
+uint16_t DclDecompileForStore(DclEngine* e, DclQueryRec* q, const uint8_t* code, char* text, size_t size);
+// Releases what compilation attached to compiled code (11347 with the
+// program's code as second code).
+uint16_t DclCleanupWorker(DclEngine* e, DclQueryRec* q, const uint8_t* code);
+// The query's next temporary range name: the character 25, "QD" and two
+// five-digit numbers.
+uint16_t DclTempRangeName(DclEngine* e, DclQueryRec* q, char* text, size_t size);
+
+uint16_t DclCriteriaToText(DclEngine* e, uint16_t index);
+uint16_t DclCriteriaCompile(DclEngine* e, uint16_t index);
+// Moves the compiled expressions of a grid from one place to another;
+// nothing when both lie on one sheet.
+uint16_t DclCriteriaMove(DclEngine* e, uint32_t grid, uint32_t oldPlace, uint32_t newPlace);
+// 11350 (join criteria) or 11351 (criteria) when a cell of the grid uses
+// the field.
+uint16_t DclFieldInCriteria(DclEngine* e, DclQueryRec* q, uint32_t grid, DclFieldRec* f);
+
+// The reactions to worksheet events: 0, or 1 with the engine's pending
+// error set.
+uint16_t DclEventReactFirst(DclEngine* e, const void* event, uint32_t a, uint32_t b);
+uint16_t DclEventReactSecond(DclEngine* e, const void* event, uint32_t a, uint32_t b);
+uint16_t DclEventReactThird(DclEngine* e, const void* event, uint32_t a, uint32_t b);
+uint16_t DclEventReactFourth(DclEngine* e, const void* event, uint32_t a, uint32_t b);
+
+// Cell values through the program's value stack.
+uint16_t DclCellPutValue(DclEngine* e, uint32_t cell, const char* text);
+uint16_t DclCellPutEntry(DclEngine* e, uint32_t cell, const char* text);
+uint16_t DclCellGetText(DclEngine* e, uint32_t cell, char* text, size_t room);
+
+namespace dclcode {
+constexpr uint16_t kComputedNotAField = 9257;
+constexpr uint16_t kNoSuchTable = 9258;
+constexpr uint16_t kClipShort = 11323;
+constexpr uint16_t kClipGrow = 11324;
+constexpr uint16_t kDefUnreadable = 11325;
+constexpr uint16_t kCellValue = 57631;
+}  // namespace dclcode

@@ -1,6 +1,6 @@
 // The retriever's own later layers that are not built: the table layer and
-// output upkeep, running queries and their headings, criteria upkeep and
-// compilation. Each answers as the layer's absence would.
+// output upkeep, running queries and their headings, the reactions to
+// worksheet events. Each answers as the layer's absence would.
 #include <standin.h>
 
 #include "dcl.h"
@@ -26,23 +26,11 @@ VLX_STANDIN(z5wdcl) uint16_t DclTableColumnCount(DclEngine*, DclTableRec*, uint1
 VLX_STANDIN(z5wdcl) uint16_t DclTableRemove(DclEngine*, DclQueryRec*, DclTableRec*) {
   return dclcode::kLibraryMissing;
 }
-// Without compilation no cell holds compiled operands: the grid alone goes.
-VLX_STANDIN(z5wdcl) uint16_t DclCriteriaRelease(DclEngine*, uint32_t* grid) { return DclGridDestroy(grid); }
-// Without compilation there is no computed field to use the criteria.
-VLX_STANDIN(z5wdcl) uint16_t DclCriteriaUseField(DclEngine*, DclQueryRec*, DclFieldRec*) { return 0; }
-VLX_STANDIN(z5wdcl) uint16_t DclCompileWorker(DclEngine*, DclQueryRec*, const char*, uint8_t*, uint16_t* length) {
-  *length = 0;
-  return dclcode::kLibraryMissing;
-}
-VLX_STANDIN(z5wdcl) uint16_t DclDecompileWorker(DclEngine*, DclQueryRec*, const uint8_t*, char* text, size_t size) {
-  if (size > 0) text[0] = '\0';
-  return dclcode::kLibraryMissing;
-}
-VLX_STANDIN(z5wdcl) uint16_t DclExprSearch(DclEngine*, DclQueryRec*, const uint8_t*, uint16_t, DclFieldMatch,
-                                           const void*, bool* used) {
-  *used = false;
-  return dclcode::kLibraryMissing;
-}
+// Without the reactions a worksheet event changes nothing here.
+VLX_STANDIN(z5wdcl) uint16_t DclEventReactFirst(DclEngine*, const void*, uint32_t, uint32_t) { return 0; }
+VLX_STANDIN(z5wdcl) uint16_t DclEventReactSecond(DclEngine*, const void*, uint32_t, uint32_t) { return 0; }
+VLX_STANDIN(z5wdcl) uint16_t DclEventReactThird(DclEngine*, const void*, uint32_t, uint32_t) { return 0; }
+VLX_STANDIN(z5wdcl) uint16_t DclEventReactFourth(DclEngine*, const void*, uint32_t, uint32_t) { return 0; }
 
 // ---------------------------------------------------------------------------
 // Exports of the later layers. Each refuses with 9222 in the export
@@ -62,10 +50,6 @@ uint16_t noList(DclSession* s) {
 uint16_t noIteration(DclSession* s) { return DclEnter(s) != nullptr ? kDclNoIteration : kDclFailed; }
 }  // namespace
 
-VLX_STANDIN(z5wdcl) uint16_t DCLGENERATEACTIVEQUERYSQL(DclSession* s, char* buffer, uint32_t size, const char*) {
-  if (buffer != nullptr && size > 0) buffer[0] = '\0';
-  return missing(s);
-}
 VLX_STANDIN(z5wdcl) uint16_t DCLGETFIRSTSELECTEDPREVIEWVALUE(DclSession* s, uint16_t, uint16_t, char*) {
   return noList(s);
 }
@@ -118,24 +102,6 @@ VLX_STANDIN(z5wdcl) uint16_t DCLISTABLEREFERENCED(DclSession* s, DclHandle, cons
 }
 VLX_STANDIN(z5wdcl) uint16_t DCLVALIDATEDBTABLE(DclSession* s, const void*, uint16_t* answer) {
   if (answer != nullptr) *answer = 0;
-  return missing(s);
-}
-VLX_STANDIN(z5wdcl) uint16_t DCLCLEANUPCOMPILE(DclSession* s, uint8_t*) { return missing(s); }
-VLX_STANDIN(z5wdcl) uint16_t DCLCOMPILE(DclSession* s, uint8_t*, uint16_t* length, const char*, uint16_t) {
-  if (length != nullptr) *length = 0;
-  return missing(s);
-}
-VLX_STANDIN(z5wdcl) uint16_t DCLDECOMPILE(DclSession* s, char* text, const uint8_t*, uint16_t size, uint16_t,
-                                          uint16_t) {
-  if (text != nullptr && size > 0) text[0] = '\0';
-  return missing(s);
-}
-// Without the reactions a worksheet event changes nothing here.
-VLX_STANDIN(z5wdcl) uint16_t DCLEVENTHANDLER(DclSession* s, const void*, uint32_t, uint32_t) {
-  return DclEnter(s) != nullptr ? kDclOk : kDclFailed;
-}
-VLX_STANDIN(z5wdcl) uint16_t DCLRANGETOCOORDSTRING(DclSession* s, const void*, char* text) {
-  if (text != nullptr) text[0] = '\0';
   return missing(s);
 }
 VLX_STANDIN(z5wdcl) uint16_t DCLREADFILE(DclSession* s) { return missing(s); }

@@ -296,14 +296,6 @@ TEST_F(Fields, AHiddenFieldShownAgainByPosition) {
   EXPECT_EQ(+current()->shownCount, 1);
 }
 
-TEST_F(Fields, WithoutCompilationNoComputedFieldIsMade) {
-  DclHandle h = nullptr;
-  EXPECT_EQ(DCLCREATECOMPUTEDFIELD(session, "A+1", nullptr, &h), kDclFailed);
-  EXPECT_EQ(h, nullptr);
-  EXPECT_EQ(+current()->fieldCount, 0);
-  ASSERT_EQ(DCLPURGECOMPUTEDCOLUMNS(session), 0);
-}
-
 TEST_F(Fields, HiddenComputedFieldsArePurgedAndShownOnesStay) {
   DclFieldRec* a = shownField("A");
   DclFieldRec* hidden = shownField("A+1");

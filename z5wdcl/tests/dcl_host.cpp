@@ -71,6 +71,8 @@ void refRetain(uint16_t flag, const void* ref) {
 
 HostResult serve(int16_t n, uint16_t count, const uint16_t* words, bool gate) {
   g_host.calls.push_back({static_cast<uint16_t>(n), gate});
+  if (auto own = g_host.services.find(static_cast<uint16_t>(n)); own != g_host.services.end())
+    return own->second(words, count);
   switch (n) {
     case kHsStrCompareNoCase: return HostService<&compareNoCase>(words, count);
     case kHsCharReadNext: return HostService<&readNext>(words, count);

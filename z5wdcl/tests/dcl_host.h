@@ -29,6 +29,8 @@ struct TestHost {
   std::vector<std::pair<uint32_t, uint32_t>> moves;  // (source start, target start) of service 731
   std::vector<uint16_t> itemUpdates;                 // link ids of service 1188
   std::vector<const void*> released;                 // references of service 804 with 0
+  // Services a test answers itself, asked before the ones above.
+  std::map<uint16_t, HostServiceRoutine> services;
   HostEnvRecord env{};
 
   size_t count(uint16_t number) const;
