@@ -1,4 +1,4 @@
-// Least forms of the dialog, template, pointing and fill commands whose
+// Least forms of the dialog, pointing and fill commands whose
 // own routines are not built: each does nothing and answers 0, as the
 // command's absence would (no dialog value is applied).
 #include "commands.h"
@@ -12,40 +12,25 @@ VLX_STANDIN(commands) int DialogObjectTest(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ContextTextCommand(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ListItemFind(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int GoToTextCommand(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int RangeDialogApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int DrawItemListApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int RangeSelectionTest(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int QueryRangeDialogApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int ProtectRangeApply(DlgCommandArgs*, uint16_t) { return 0; }
-VLX_STANDIN(commands) int UnitPrefixSplit(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int UnitPrefixJoin(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ZoomValueApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PageHeaderFooterApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PrefixCharInsert(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ControlsEnable(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int EditLimitsSet(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DialogPlace(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int FileSealApply(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int PendingCommandFinish(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int FileGoToRange(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int LinkDialogCheck(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PageMarginApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PrintChecksApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int SheetNameApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int TemplateUse(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int TemplateDescribe(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int TemplatePick(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int TemplateListShow(DlgCommandArgs*, uint16_t) { return 0; }
-VLX_STANDIN(commands) int FormatFlagField(DlgCommandArgs*, uint16_t) { return 0; }
 VLX_STANDIN(commands) int PrintTitlesApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PrintOrderApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int CurrencyDigitsShow(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ViewDefaultsApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int StyleDefaultsApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ChartFromRange(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DirectoryChoiceApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int CurrencySymbolApply(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int CurrencyListPropertySet(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DocInfoApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DocInfoShow(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PointInputFinish(DlgCommandArgs*) { return 0; }

@@ -291,6 +291,9 @@ int TemplateUse(DlgCommandArgs* args);   // use a template directory
 int TemplateDescribe(DlgCommandArgs* args);   // template description fields
 int TemplatePick(DlgCommandArgs* args);   // template list selection to path
 int TemplateListShow(DlgCommandArgs* args, uint16_t id);   // template list fill (1793, 1794)
+// TemplateListSelect: the list's item of the template at the path (none
+// for an empty path, or when no item names it) becomes its selection.
+void TemplateListSelect(DlgControl* list, HWND window, const char* path);
 int FormatFlagField(DlgCommandArgs* args, uint16_t id);   // number-format list shown flag get (1785) and set (1786)
 int PrintTitlesApply(DlgCommandArgs* args);   // print titles (1787)
 int PrintOrderApply(DlgCommandArgs* args);   // print order (1788)

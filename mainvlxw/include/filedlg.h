@@ -266,3 +266,7 @@ BOOL ExtractOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 // buffer or an item cannot be had (the items made so far stay).
 struct ChainList;
 int TemplateListFill(ChainList* list);
+// TemplateListItem: one item of the template list: the title, exactly 100
+// blanks, the name, cut to the item's size (terminator included).
+constexpr int kTemplateTitleGap = 100;
+void TemplateListItem(char* item, uint16_t size, const char* title, const char* name);

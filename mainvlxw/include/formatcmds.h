@@ -41,6 +41,9 @@ int NumberFormatTargets(const NumberFormatRequest& q, const RangeDesc* range, in
 int FormatResetTargets(const RangeDesc* range, int kind);
 int ColWidthTargets(int width, const RangeDesc* range);
 int ColWidthFitTargets(const RangeDesc* range);
+// ProtectTargets: the protection flag of every cell of the targets set
+// (on) or cleared.
+int ProtectTargets(bool on, const RangeDesc* range);
 
 // The keyword handlers' bodies.
 int NamedStyleCommand();

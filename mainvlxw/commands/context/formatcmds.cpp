@@ -522,11 +522,14 @@ int ColWidthFitCommand() {
 
 // ---------------------------------------------------------------- protection
 
+int ProtectTargets(bool on, const RangeDesc* range) {
+  return walk(range, [on](const RangeDesc* t) { return applyStep(on ? FormatStep::Protect : FormatStep::Unprotect, t); });
+}
+
 int ProtectCommand(bool on) {
   RangeDesc r;
   const bool given = argRange(0, &r);
-  return walk(given ? &r : nullptr,
-              [on](const RangeDesc* t) { return applyStep(on ? FormatStep::Protect : FormatStep::Unprotect, t); });
+  return ProtectTargets(on, given ? &r : nullptr);
 }
 
 // ---------------------------------------------------------------- macro keywords

@@ -606,7 +606,6 @@ constexpr uint16_t kTextTemplateExt = 3407;
 constexpr UINT kStringTemplateTitle = 182;
 constexpr int kTemplateTitleBytes = 46;      // the default title: 45 bytes at most
 constexpr int kTemplateTextBytes = 257;      // a template's own title
-constexpr int kTemplateTitleGap = 100;       // blanks between the title and the name
 constexpr uint16_t kFindNormalFiles = 0;
 constexpr uint16_t kFindDirectory = 0x10;
 constexpr int kPeekTitle = 1;
@@ -633,8 +632,9 @@ struct TemplateBuffers {
   }
 };
 
-// One list item: the title, 100 blanks, the name, cut to the item's size.
-void templateItemFill(char* item, uint16_t size, const char* title, const char* name) {
+}  // namespace
+
+void TemplateListItem(char* item, uint16_t size, const char* title, const char* name) {
   std::memset(item, 0, size);
   size_t at = 0;
   auto put = [&](char c) {
@@ -644,8 +644,6 @@ void templateItemFill(char* item, uint16_t size, const char* title, const char* 
   for (int i = 0; i < kTemplateTitleGap; ++i) put(' ');
   for (const char* p = name; *p; ++p) put(*p);
 }
-
-}  // namespace
 
 HBRUSH DialogColour(HDC dc, HWND, int kind) {
   // Message, edit and list boxes stay white; everything else sits on the
@@ -698,7 +696,7 @@ int TemplateListFill(ChainList* list) {
       OsFindClose(search);
       return msg::kOutOfMemory;
     }
-    templateItemFill(static_cast<char*>(item), ChainItemSize(list, kSlotScratch3), b.title[0] ? b.title : programTitle,
+    TemplateListItem(static_cast<char*>(item), ChainItemSize(list, kSlotScratch3), b.title[0] ? b.title : programTitle,
                      b.name);
   }
   OsFindClose(search);
