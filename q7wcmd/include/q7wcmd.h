@@ -10,6 +10,7 @@ constexpr WORD kCmdOrdDispatch = 2;  // CMDDISPATCHCCB (CCBREF) -> 32-bit result
 // Cell-walk callbacks (cell, far pointer to a 16-bit word) -> 1 go on, 0 stop.
 constexpr WORD kCmdOrdProtectWorker = 6;    // CMDIPROTECTWORKER: stops at a protected cell
 constexpr WORD kCmdOrdGetCellProtect = 7;   // WGCBGETCELLPROTECT: stops unless the query reports unprotected
+constexpr WORD kCmdOrdTimer = 8;              // CMDITIMERCALLBACK (): the refresh timer
 constexpr WORD kCmdOrdScenarioRangeUndo = 13;  // CMDISCENRGUNDOWORKER (0, 0, range, session) -> 1
 
 // Command codes (VQCMD, kVqCmdFirst..kVqCmdLast of vmcore/q7wemgr.h).
