@@ -243,7 +243,7 @@ uint16_t DCLGETFILEFROMID(DclSession* s, int16_t fileId, char* text, uint16_t pa
 uint16_t DCLGETFILEIDSINMEMORY(DclSession* s, int16_t* ids, uint16_t count);             // 98
 uint16_t DCLGETNUMFILESINMEMORY(DclSession* s, uint16_t* count);                         // 99
 uint16_t DCLCOPYQUERYTOCLIPBUFFER(DclSession* s, void* block);                           // 100
-uint16_t DCLPASTEQUERYFROMCLIPBUFFER(DclSession* s, uint32_t a, uint32_t b);            // 101
+uint16_t DCLPASTEQUERYFROMCLIPBUFFER(DclSession* s, void* block, uint32_t place);        // 101
 uint16_t DCLGETFIELDPREVIEWNUM(DclSession* s, DclHandle field, uint16_t* position);      // 102
 uint16_t DCLSETOUTPUTLIMITFLAG(DclSession* s, uint16_t flag);                            // 103
 uint16_t DCLGETOUTPUTLIMITFLAG(DclSession* s, uint8_t* flag);                            // 104

@@ -296,15 +296,19 @@ uint16_t DclCellPutEntry(DclEngine* e, uint32_t cell, const char* text) {
   return DclFail(e, dclcode::kSearchFailed, why);
 }
 
-uint16_t DclCellGetText(DclEngine* e, uint32_t cell, char* text, size_t room) {
-  if (text != nullptr && room > 0) text[0] = '\0';
+uint16_t DclCellGetText(DclEngine* e, uint32_t cell, char* out, size_t room) {
+  if (out != nullptr && room > 0) out[0] = '\0';
   DclHost<hs::kCellPushValueAt>(cell);
-  const auto* value = reinterpret_cast<const char*>(static_cast<uintptr_t>(DclHost<hs::kVsPeekSlot>(uint16_t{0})));
+  // Only a string's slot holds text; any other value reads as none.
+  const auto type = static_cast<uint8_t>(DclHost<hs::kVsTopType>() & 0x7F);
+  const bool text = type == 2 || type == 4 || type == 6;
+  const auto* value =
+      text ? reinterpret_cast<const char*>(static_cast<uintptr_t>(DclHost<hs::kVsPeekSlot>(uint16_t{0}))) : nullptr;
   uint16_t r = 0;
   if (value != nullptr) {
     const size_t n = std::strlen(value);
-    if (text == nullptr || n >= room) r = DclFail(e, dclcode::kBufferSmall);
-    else std::memcpy(text, value, n + 1);
+    if (out == nullptr || n >= room) r = DclFail(e, dclcode::kBufferSmall);
+    else std::memcpy(out, value, n + 1);
   }
   DclHost<hs::kVsDropOne>();
   return r;

@@ -139,7 +139,8 @@ struct DclQueryRec {
   uint32_t joinCriteria;
   DclLinkBlock* links;
   uint32_t assistantHandle;
-  uint8_t reserved72[10];
+  uint8_t lastAction;   // bit 0 the last action ended with an error, bit 1 the output overflowed
+  uint8_t reserved73[9];
   uint8_t criteriaBits;
   uint8_t reserved83[19];
 };
@@ -435,6 +436,9 @@ uint16_t DclCurrentQuery(DclEngine* e, DclQueryRec** q);
 // the table; 57666 for a logically deleted query.
 uint16_t DclQueryLookup(DclEngine* e, DclHandle h, DclQueryRec** q);
 uint16_t DclQueryNew(DclEngine* e);
+// DclQueryNameSet: 11336 when a query of the current file that is not
+// logically deleted has the name.
+uint16_t DclQueryNameSet(DclEngine* e, DclQueryRec* q, const char* name);
 uint16_t DclQueryTableRebuild(DclEngine* e);
 void DclMarkFileChanged(DclEngine* e, DclQueryRec* q);
 // DclFileQueryAdd: enters query index `index` in the per-file list of the
@@ -522,6 +526,13 @@ uint16_t DclCriteriaMove(DclEngine* e, uint32_t grid, uint32_t oldPlace, uint32_
 // 11350 (join criteria) or 11351 (criteria) when a cell of the grid uses
 // the field.
 uint16_t DclFieldInCriteria(DclEngine* e, DclQueryRec* q, uint32_t grid, DclFieldRec* f);
+
+// Query definitions: the queries of the current file written to and read
+// from its container, and one query's record stream (to the current
+// container value, or to a clip buffer when one is given).
+uint16_t DclWriteQueryDefs(DclEngine* e);
+uint16_t DclReadQueryDefs(DclEngine* e);
+uint16_t DclWriteQueryValue(DclEngine* e, uint16_t index, uint32_t* length, void* clip);
 
 // The reactions to worksheet events: 0, or 1 with the engine's pending
 // error set.

@@ -334,11 +334,7 @@ uint16_t DCLGETACTIVEQUERYNAME(DclSession* s, const char** text) {
   return DclFinishExport(s, r);
 }
 
-uint16_t DCLSETACTIVEQUERYNAME(DclSession* s, const char* name) {
-  DCL_ENGINE(s);
-  DclQueryRec* q = nullptr;
-  uint16_t r = DclCurrentQuery(e, &q);
-  if (r != 0) return DclFinishExport(s, r);
+uint16_t DclQueryNameSet(DclEngine* e, DclQueryRec* q, const char* name) {
   const char* text = name != nullptr ? name : "";
   const uint32_t key = DclNameKey(text);
   const DclFileQueries* l = DclFileQueriesOf(e, static_cast<int16_t>(DclHost<hs::kCurrentFile>()));
@@ -347,15 +343,23 @@ uint16_t DCLSETACTIVEQUERYNAME(DclSession* s, const char* name) {
     const DclQueryRec* other = e->queryTable[l->indexes[i]];
     if (other == q || (other->state & kQueryStateDeleted) != 0) continue;
     if (other->nameKey == key && other->name != nullptr && DclSameName(other->name, text))
-      return DclFinishExport(s, DclFail(e, dclcode::kDuplicateName));
+      return DclFail(e, dclcode::kDuplicateName);
   }
   // The copy is made before the old name goes, so a short heap keeps it.
   char* copy = DclStrDup(text);
-  if (copy == nullptr) return DclFinishExport(s, DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory));
+  if (copy == nullptr) return DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
   DclStrFree(q->name);
   q->name = copy;
   q->nameKey = key;
-  return kDclOk;
+  return 0;
+}
+
+uint16_t DCLSETACTIVEQUERYNAME(DclSession* s, const char* name) {
+  DCL_ENGINE(s);
+  DclQueryRec* q = nullptr;
+  uint16_t r = DclCurrentQuery(e, &q);
+  if (r == 0) r = DclQueryNameSet(e, q, name);
+  return DclFinishExport(s, r);
 }
 
 uint16_t DCLSETQUERYASCURRENT(DclSession* s, DclHandle query) {

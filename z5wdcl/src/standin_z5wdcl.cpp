@@ -104,8 +104,4 @@ VLX_STANDIN(z5wdcl) uint16_t DCLVALIDATEDBTABLE(DclSession* s, const void*, uint
   if (answer != nullptr) *answer = 0;
   return missing(s);
 }
-VLX_STANDIN(z5wdcl) uint16_t DCLREADFILE(DclSession* s) { return missing(s); }
-VLX_STANDIN(z5wdcl) uint16_t DCLWRITEFILE(DclSession* s) { return missing(s); }
 VLX_STANDIN(z5wdcl) uint16_t DCLGETFILEIDSINMEMORY(DclSession* s, int16_t*, uint16_t) { return missing(s); }
-VLX_STANDIN(z5wdcl) uint16_t DCLCOPYQUERYTOCLIPBUFFER(DclSession* s, void*) { return missing(s); }
-VLX_STANDIN(z5wdcl) uint16_t DCLPASTEQUERYFROMCLIPBUFFER(DclSession* s, uint32_t, uint32_t) { return missing(s); }

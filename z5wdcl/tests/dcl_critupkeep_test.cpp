@@ -14,6 +14,7 @@ using testcompiler::Compiler;
 
 const char* const kLongValue = "ABCDEFGHIJK";
 const char* peekSlot(uint16_t) { return kLongValue; }
+uint16_t labelType() { return 2; }
 uint16_t putRefused(uint32_t) { return 9284; }
 int16_t entryRefused(uint32_t, const char*) { return -1; }
 uint16_t entryError() { return 9497; }
@@ -277,6 +278,7 @@ TEST_F(Criteria, ReleasingAGridReleasesItsCompiledCellsAndTheGrid) {
 
 TEST_F(Criteria, ACellTextLongerThanTheRoomIs11315) {
   Host().services[hs::kVsPeekSlot] = HostService<&peekSlot>;
+  Host().services[hs::kVsTopType] = HostService<&labelType>;
   char room[10] = {};
   EXPECT_EQ(DclCellGetText(engine(), 0x01000001, room, sizeof room), dclcode::kBufferSmall);
   char enough[12] = {};
