@@ -378,11 +378,6 @@ const char* bodyText(const uint8_t* body, size_t size, size_t* at) {
   return text;
 }
 
-uint16_t dupInto(DclEngine* e, char** slot, const char* text) {
-  *slot = DclStrDup(text);
-  return *slot != nullptr ? 0 : DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
-}
-
 DclTableRec* newTable(const uint8_t* b) {
   auto* t = static_cast<DclTableRec*>(DclAlloc(sizeof(DclTableRec)));
   if (t == nullptr) return nullptr;
@@ -542,10 +537,13 @@ uint16_t readQuery(DclEngine* e, Source& in, bool fromFile, bool* nameRefused) {
     const char* second = bodyText(b, size, &at);
     if (first == nullptr || second == nullptr || third == nullptr || tableAt(q, b[2]) != t)
       return DclFail(e, dclcode::kDefUnreadable);
-    char** texts = const_cast<char**>(t->texts);
-    r = dupInto(e, &texts[0], first);
-    if (r == 0) r = dupInto(e, &texts[1], second);
-    if (r == 0) r = dupInto(e, &texts[2], third);
+    // Stored one by one: the record is packed and its slots may lie
+    // unaligned.
+    t->texts[0] = DclStrDup(first);
+    t->texts[1] = DclStrDup(second);
+    t->texts[2] = DclStrDup(third);
+    if (t->texts[0] == nullptr || t->texts[1] == nullptr || t->texts[2] == nullptr)
+      r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
   }
   if (r == 0) r = in.need(kHead + kTableBody);
   if (r == 0) r = in.next(kDefTable, b, &size);
@@ -589,8 +587,10 @@ uint16_t readQuery(DclEngine* e, Source& in, bool fromFile, bool* nameRefused) {
     std::memcpy(f->work, b + 23, 8);
     set(f, kFieldFormatFlag, b[31]);
     f->nameKey = get<uint32_t>(b, 32);
-    if (alias != nullptr) r = dupInto(e, &f->alias, alias);
-    if (r == 0 && aggregate != nullptr) r = dupInto(e, &f->aggregate, aggregate);
+    if (alias != nullptr && (f->alias = DclStrDup(alias)) == nullptr)
+      r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
+    if (r == 0 && aggregate != nullptr && (f->aggregate = DclStrDup(aggregate)) == nullptr)
+      r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
   }
   if (r != 0) return r;
 

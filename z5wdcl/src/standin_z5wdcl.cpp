@@ -56,11 +56,6 @@ VLX_STANDIN(z5wdcl) uint16_t DCLGETFIRSTSELECTEDPREVIEWVALUE(DclSession* s, uint
 VLX_STANDIN(z5wdcl) uint16_t DCLGETNEXTSELECTEDPREVIEWVALUE(DclSession* s, uint16_t, uint16_t, char*) {
   return noIteration(s);
 }
-VLX_STANDIN(z5wdcl) uint16_t DCLGETSELECTEDPREVIEWFIELD(DclSession* s, DclHandle*) { return missing(s); }
-VLX_STANDIN(z5wdcl) uint16_t DCLGETSELECTEDPREVIEWVALUE(DclSession* s, DclHandle, char* value) {
-  if (value != nullptr) value[0] = '\0';
-  return missing(s);
-}
 VLX_STANDIN(z5wdcl) uint16_t DCLCANIDOUPDATE(DclSession* s, uint16_t* answer, uint16_t) {
   if (answer != nullptr) *answer = 0;
   return missing(s);

@@ -134,7 +134,7 @@ TEST_F(Criteria, AComputedFieldIsCompiledAndNamedByItsExpression) {
   DclHandle h = nullptr;
   ASSERT_EQ(DCLCREATECOMPUTEDFIELD(session, "Amount * 2", nullptr, &h), 0);
   auto* f = static_cast<DclFieldRec*>(h);
-  ASSERT_NE(f->compiled, nullptr);
+  ASSERT_NE(+f->compiled, nullptr);
   char name[64] = {};
   ASSERT_EQ(DCLGETQUALIFIEDFIELDNAME(session, h, name, sizeof name, 2), 0);
   EXPECT_STREQ(name, "Amount * 2");
@@ -173,8 +173,8 @@ TEST_F(Criteria, AGridGoesToTextBeforeASaveAndIsCompiledAgainAfter) {
   EXPECT_EQ(kind, kOperandText);
   CritCell read{};
   ASSERT_EQ(CritCellRead(grid, 3, 1, &read), 0);
-  EXPECT_EQ(read.second.field, DclFieldToken(region));
-  EXPECT_EQ(computed->compiled, nullptr);
+  EXPECT_EQ(+read.second.field, DclFieldToken(region));
+  EXPECT_EQ(+computed->compiled, nullptr);
   EXPECT_STREQ(computed->name, "T.Amount * 2");
   EXPECT_EQ(Compiler().relocated.size(), 2u);
 
@@ -183,7 +183,7 @@ TEST_F(Criteria, AGridGoesToTextBeforeASaveAndIsCompiledAgainAfter) {
   ASSERT_EQ(Compiler().compiled.size(), 2u);
   EXPECT_EQ(Compiler().compiled[0].first, "T.Amount > 5");
   EXPECT_EQ(Compiler().compiled[1].first, "T.Amount * 2");
-  ASSERT_NE(computed->compiled, nullptr);
+  ASSERT_NE(+computed->compiled, nullptr);
   EXPECT_EQ(testcompiler::handlesOf(computed->compiled), std::vector<uint32_t>{DclFieldToken(amount)});
   uint8_t buffer[kDclComputedCode] = {};
   CritCellStored c{};
@@ -206,8 +206,8 @@ TEST_F(Criteria, AGridOfFieldToFieldCellsPassesBothConversionsUnchanged) {
   EXPECT_TRUE(Compiler().compiled.empty());
   CritCell read{};
   ASSERT_EQ(CritCellRead(grid, 1, 2, &read), 0);
-  EXPECT_EQ(read.first.field, DclFieldToken(a));
-  EXPECT_EQ(read.second.field, DclFieldToken(b));
+  EXPECT_EQ(+read.first.field, DclFieldToken(a));
+  EXPECT_EQ(+read.second.field, DclFieldToken(b));
 }
 
 TEST_F(Criteria, MovingWithinOneSheetKeepsTheCodeAndToAnotherCompilesItThere) {
@@ -231,7 +231,7 @@ TEST_F(Criteria, MovingWithinOneSheetKeepsTheCodeAndToAnotherCompilesItThere) {
   // A printing failure stops the move with 11347.
   Compiler().failText = 9300;
   EXPECT_EQ(DclCriteriaMove(engine(), grid, sheetB, sheetA), dclcode::kSearchFailed);
-  EXPECT_EQ(engine()->errorSecond, 9300);
+  EXPECT_EQ(+engine()->errorSecond, 9300);
 }
 
 TEST_F(Criteria, AFieldUsedByTheJoinCriteriaOrTheCriteriaCannotGo) {
@@ -290,11 +290,11 @@ TEST_F(Criteria, ACellTextLongerThanTheRoomIs11315) {
 TEST_F(Criteria, StoringACellFailsWithTheProgramsCodeBehind) {
   Host().services[hs::kCellPutStackValue] = HostService<&putRefused>;
   EXPECT_EQ(DclCellPutValue(engine(), 1, "x"), dclcode::kCellValue);
-  EXPECT_EQ(engine()->errorSecond, 9284);
+  EXPECT_EQ(+engine()->errorSecond, 9284);
   Host().services[hs::kCellEntryStore] = HostService<&entryRefused>;
   Host().services[hs::kCellEntryTakeError] = HostService<&entryError>;
   EXPECT_EQ(DclCellPutEntry(engine(), 1, "@SUM("), dclcode::kSearchFailed);
-  EXPECT_EQ(engine()->errorSecond, 9497);
+  EXPECT_EQ(+engine()->errorSecond, 9497);
 }
 
 TEST_F(Criteria, OnlyTheListedEventsReachAReactionAndEvent2ChangesNothing) {

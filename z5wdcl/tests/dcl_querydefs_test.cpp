@@ -243,30 +243,30 @@ TEST_F(QueryDefs, TheQueriesComeBackInANewSession) {
   EXPECT_EQ(+engine()->currentIndex, 1);
   DclQueryRec* q = current();
   EXPECT_STREQ(q->name, "Sales");
-  EXPECT_EQ(q->rowLimit, 500);
+  EXPECT_EQ(+q->rowLimit, 500);
   EXPECT_NE(q->options & kQueryOptUnique, 0);
   ASSERT_EQ(+q->tableCount, 2);
   EXPECT_STREQ(q->firstTable->correlation, "T");
   EXPECT_STREQ(q->firstTable->tableText, "A:A1..A:D20");
   const DclTableRec* x = q->firstTable->next;
   ASSERT_NE(x, nullptr);
-  EXPECT_EQ(x->rangeKind, kTableKindOutside);
+  EXPECT_EQ(+x->rangeKind, kTableKindOutside);
   EXPECT_STREQ(x->texts[0], "ORDERS");
   EXPECT_STREQ(x->texts[1], "SQLITE");
   EXPECT_STREQ(x->texts[2], "SHOP DB");
-  ASSERT_NE(q->outputTable, nullptr);
+  ASSERT_NE(+q->outputTable, nullptr);
   EXPECT_STREQ(q->outputTable->tableText, "A:F1..A:H30");
   ASSERT_EQ(+q->fieldCount, 4);
   DclFieldRec* region = q->fieldArray[1];
   EXPECT_STREQ(region->name, "Region");
   EXPECT_STREQ(region->alias, "Where");
-  EXPECT_EQ(region->sortDirection, 'D');
-  EXPECT_EQ(region->table, q->firstTable);
+  EXPECT_EQ(+region->sortDirection, 'D');
+  EXPECT_EQ(+region->table, +q->firstTable);
   EXPECT_STREQ(q->fieldArray[2]->aggregate, "@SUM(Total)");
-  EXPECT_EQ(q->fieldArray[2]->table, x);
+  EXPECT_EQ(+q->fieldArray[2]->table, x);
   // The grid: the expression compiled again, the text and the field pair
   // as they were, the empty cell empty.
-  ASSERT_NE(q->criteria, 0u);
+  ASSERT_NE(+q->criteria, 0u);
   ASSERT_EQ(Compiler().compiled.size(), 1u);
   EXPECT_EQ(Compiler().compiled[0].first, "T.Amount > 5");
   uint8_t buffer[kDclComputedCode] = {};
@@ -279,10 +279,10 @@ TEST_F(QueryDefs, TheQueriesComeBackInANewSession) {
   c.cell.second.data = buffer;
   ASSERT_EQ(CritCellReadStored(q->criteria, 2, 1, &c), 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "O'Brien");
-  EXPECT_EQ(c.cell.first.field, DclFieldToken(region));
+  EXPECT_EQ(+c.cell.first.field, DclFieldToken(region));
   CritCell pair{};
   ASSERT_EQ(CritCellRead(q->criteria, 2, 2, &pair), 0);
-  EXPECT_EQ(pair.second.field, DclFieldToken(q->fieldArray[2]));
+  EXPECT_EQ(+pair.second.field, DclFieldToken(q->fieldArray[2]));
   EXPECT_STREQ(pair.op, "<>");
   uint16_t word = 0, present = 1;
   ASSERT_EQ(CritCellPresent(q->criteria, 1, 2, &word, &present), 0);
@@ -294,8 +294,8 @@ TEST_F(QueryDefs, ANameTakenInTheFileLeavesTheReadQueryWithoutIt) {
   ASSERT_EQ(DCLWRITEFILE(session), 0);
   ASSERT_EQ(DCLREADFILE(session), 0);
   ASSERT_EQ(+engine()->queryCount, 2);
-  EXPECT_EQ(current()->name, nullptr);
-  EXPECT_EQ(engine()->errorCode, 11336);
+  EXPECT_EQ(+current()->name, nullptr);
+  EXPECT_EQ(+engine()->errorCode, 11336);
 }
 
 TEST_F(QueryDefs, AContainerWithoutQueriesOrWithAnEmptyIndexReadsAsNone) {
@@ -317,7 +317,7 @@ TEST_F(QueryDefs, ADamagedStreamIsRefusedWith11325) {
       {"a record of another type", [](std::vector<uint8_t>& v) { v[5 + 41] = 4; }},
       {"a query body of another length", [](std::vector<uint8_t>& v) { v[1] = 40; }},
       {"a body longer than the value", [](std::vector<uint8_t>& v) { v[5 + 41 + 1] = 0xFF; }},
-      {"the value cut short", [](std::vector<uint8_t>& v) { v.resize(v.size() - 3); }},
+      {"the value cut short", [](std::vector<uint8_t>& v) { v.erase(v.end() - 3, v.end()); }},
       {"a body past the record buffer", [](std::vector<uint8_t>& v) { v[5 + 41 + 3] = 0x10; }},
   };
   for (const Case& c : cases) {
@@ -401,14 +401,14 @@ TEST_F(QueryDefs, TheClipBufferTakesTheQueryAndGivesItBack) {
   EXPECT_EQ(lastCode(), 11336u);
   ASSERT_EQ(+engine()->queryCount, 2);
   DclQueryRec* q = current();
-  EXPECT_EQ(q->name, nullptr);
+  EXPECT_EQ(+q->name, nullptr);
   EXPECT_EQ(+q->fieldCount, 4);
   EXPECT_EQ(q->options & (kQueryOptTableAdded | kQueryOptUpdateSource), 0);
   // Another session pastes it with its name.
   restart();
   ASSERT_EQ(DCLPASTEQUERYFROMCLIPBUFFER(session, &clip, 0x00000005), 0);
   EXPECT_STREQ(current()->name, "Sales");
-  ASSERT_NE(current()->criteria, 0u);
+  ASSERT_NE(+current()->criteria, 0u);
 }
 
 TEST_F(QueryDefs, ClipDataShorterThanTheNextGroupIs11323) {

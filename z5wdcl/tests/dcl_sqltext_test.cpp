@@ -45,7 +45,6 @@ class Sql : public DclTest {
     f->status |= status;
     return f;
   }
-  static void setText(char** slot, const char* text) { *slot = DclStrDup(text); }
 
   DclTableRec sales{}, regions{};
   uint16_t answer = 0;
@@ -77,9 +76,9 @@ TEST_F(Sql, QueriesReadAsTheirClausesInOrder) {
 
 TEST_F(Sql, AliasesAggregatesGroupingAndHiddenFields) {
   DclFieldRec* name = add("Name", kFieldAliased);
-  setText(&name->alias, "Who");
+  name->alias = DclStrDup("Who");
   DclFieldRec* total = add("Amount", kFieldAggregated);
-  setText(&total->aggregate, "@SUM(Amount)");
+  total->aggregate = DclStrDup("@SUM(Amount)");
   add("Region");
   add("Secret", kFieldHidden);
   add("Gone", kFieldDeleteLater);
