@@ -139,8 +139,9 @@ struct DclQueryRec {
   uint32_t joinCriteria;
   DclLinkBlock* links;
   uint32_t assistantHandle;
-  uint8_t lastAction;   // bit 0 the last action ended with an error, bit 1 the output overflowed
-  uint8_t reserved73[9];
+  uint16_t lastWritten;     // records written by the last run
+  uint8_t lastAction;       // flags of the last run
+  uint8_t reserved75[7];
   uint8_t criteriaBits;
   uint8_t reserved83[19];
 };
@@ -150,17 +151,17 @@ struct DclFieldRec {
   DclFieldRec* next;
   char* name;
   DclTableRec* table;
-  uint8_t reserved16;
+  uint8_t formatFlag;       // the output columns carry the remembered words
   char* alias;
   char* aggregate;
   char* sample;
   uint16_t previewPosition;
-  uint8_t reserved31[2];
+  uint16_t column;          // column of its table, from 0
   uint16_t index;
   uint16_t form;
   uint16_t sortPosition;
   uint8_t sortDirection;
-  uint8_t reserved40[2];
+  uint16_t tablePosition;   // input tables before its own when it was added
   uint16_t word42;
   uint8_t* compiled;
   uint8_t reserved48[2];

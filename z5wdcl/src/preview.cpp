@@ -115,7 +115,7 @@ uint16_t DCLGETSELECTEDPREVIEWVALUE(DclSession* s, DclHandle field, char* value)
     Span t{};
     if (f->table == nullptr || !spanOf(f->table->rangeValue, &t))
       return DclFinishExport(s, DclFail(e, dclcode::kNoSuchField));
-    const auto column = static_cast<uint16_t>(columnOf(t.start) + f->word42);
+    const auto column = static_cast<uint16_t>(columnOf(t.start) + f->column);
     bool found = false;
     for (uint32_t row = rowOf(t.start); row < rowOf(t.end) && !found; ++row) {
       char heading[kDclRefText] = {};

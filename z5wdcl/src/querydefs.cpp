@@ -38,11 +38,9 @@ constexpr size_t kFieldBody = 36;
 constexpr size_t kGridSizeBody = 6;
 constexpr size_t kGridCellBody = 19;
 
-// Field words that the record keeps and the field's own layout leaves to
-// the table layer: its first position, column, type word and format flag.
-constexpr size_t kFieldFormatFlag = offsetof(DclFieldRec, reserved16);
-constexpr size_t kFieldFirstPosition = offsetof(DclFieldRec, reserved31);
-constexpr size_t kFieldTypeWord = offsetof(DclFieldRec, reserved40);
+// The field's first position in the field array, kept in the word its
+// record leaves free.
+constexpr size_t kFieldFirstPosition = offsetof(DclFieldRec, reserved48);
 // The table's use word: 0 it lies in the output table's file, 1 elsewhere.
 constexpr size_t kTableUse = offsetof(DclTableRec, reserved);
 
@@ -296,14 +294,14 @@ uint16_t DclWriteQueryValue(DclEngine* e, uint16_t index, uint32_t* length, void
     b[2] = static_cast<uint8_t>(tablePosition(q, f->table));
     set(b, 3, get<uint16_t>(f, kFieldFirstPosition));
     set(b, 5, f->previewPosition);
-    set(b, 7, f->word42);
+    set(b, 7, f->column);
     b[9] = static_cast<uint8_t>(f->form);
     set(b, 10, f->sortPosition);
     b[12] = f->sortDirection;
-    set(b, 13, get<uint16_t>(f, kFieldTypeWord));
+    set(b, 13, f->word42);
     set(b, 19, f->status);
     if (f->work != nullptr) std::memcpy(b + 23, f->work, 8);
-    b[31] = get<uint8_t>(f, kFieldFormatFlag);
+    b[31] = f->formatFlag;
     set(b, 32, f->nameKey);
     size_t at = kFieldBody;
     const char* texts[] = {f->name != nullptr ? f->name : "", f->alias, f->aggregate};
@@ -577,15 +575,16 @@ uint16_t readQuery(DclEngine* e, Source& in, bool fromFile, bool* nameRefused) {
     if (r != 0) break;
     set(f, kFieldFirstPosition, get<uint16_t>(b, 3));
     f->previewPosition = get<uint16_t>(b, 5);
-    f->word42 = get<uint16_t>(b, 7);
+    f->column = get<uint16_t>(b, 7);
+    f->tablePosition = b[2];
     f->sortPosition = get<uint16_t>(b, 10);
     f->sortDirection = b[12];
-    set(f, kFieldTypeWord, get<uint16_t>(b, 13));
+    f->word42 = get<uint16_t>(b, 13);
     f->status = status | kFieldShown;
     f->work = static_cast<uint8_t*>(DclAlloc(8));
     if (f->work == nullptr) return DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
     std::memcpy(f->work, b + 23, 8);
-    set(f, kFieldFormatFlag, b[31]);
+    f->formatFlag = b[31];
     f->nameKey = get<uint32_t>(b, 32);
     if (alias != nullptr && (f->alias = DclStrDup(alias)) == nullptr)
       r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);

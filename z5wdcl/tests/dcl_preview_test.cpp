@@ -136,7 +136,7 @@ TEST_F(Preview, WithoutARunTheValueUnderTheTablesHeadingIsTaken) {
   t.rangeValue = &range;
   Host().ranges[&range] = {addr(1, 0, 1), addr(3, 0, 9)};
   DclFieldRec* f = field("Region", kFormName, &t);
-  f->word42 = 2;   // the table's third column
+  f->column = 2;   // the table's third column
   g_cells[addr(3, 0, 1)] = {2, "REGION"};
   g_cells[addr(3, 0, 2)] = {2, "East"};
   EXPECT_EQ(value(f), "East");

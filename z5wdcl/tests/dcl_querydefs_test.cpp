@@ -145,6 +145,9 @@ class QueryDefs : public DclTest {
     region->status |= kFieldAliased;
     region->sortPosition = 1;
     region->sortDirection = 'D';
+    region->column = 3;
+    region->word42 = 0x21;   // the column's type word
+    region->formatFlag = 1;
     DclFieldRec* total = field("Total", kFormName, x);
     total->aggregate = DclStrDup("@SUM(Total)");
     total->status |= kFieldAggregated;
@@ -261,6 +264,9 @@ TEST_F(QueryDefs, TheQueriesComeBackInANewSession) {
   EXPECT_STREQ(region->name, "Region");
   EXPECT_STREQ(region->alias, "Where");
   EXPECT_EQ(+region->sortDirection, 'D');
+  EXPECT_EQ(+region->column, 3);
+  EXPECT_EQ(+region->word42, 0x21);
+  EXPECT_EQ(+region->formatFlag, 1);
   EXPECT_EQ(+region->table, +q->firstTable);
   EXPECT_STREQ(q->fieldArray[2]->aggregate, "@SUM(Total)");
   EXPECT_EQ(+q->fieldArray[2]->table, x);
