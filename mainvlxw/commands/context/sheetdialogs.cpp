@@ -10,6 +10,7 @@
 #include "attrstore.h"
 #include "commands.h"
 #include "currency.h"
+#include "defblock.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "filesave.h"
@@ -128,10 +129,17 @@ constexpr int kSplitControls = 12, kJoinControls = 10;
 constexpr int kSplitPrefixes = 8, kJoinBoxes = 10;
 
 // The prefix boxes are the control elements that follow control 0's
-// element in the dialog's array.
+// element in the dialog's array. An element past the end of the
+// definition block that holds control 0 is none; controls in no block are
+// an array of the caller's own.
 DlgControl* BoxAfter(const DlgCommandArgs* args, int i) {
   DlgControl* first = DlgArgControl(args, 0);
-  return first != nullptr ? first + i : nullptr;
+  if (first == nullptr) return nullptr;
+  uint16_t size = 0;
+  const uint8_t* block = DefinitionBlockOf(first, &size);
+  if (block == nullptr) return first + i;
+  const auto* at = reinterpret_cast<const uint8_t*>(first);
+  return at >= block && size_t(at - block) + sizeof(DlgControl) * size_t(i + 1) <= size ? first + i : nullptr;
 }
 
 }  // namespace
