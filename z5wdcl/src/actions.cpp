@@ -198,8 +198,11 @@ uint16_t DclFieldRefCallback(void* context, uint16_t stop, uint16_t mode, uintpt
     }
     case kRefTempName:
       return DclTempRangeName(e, q, reinterpret_cast<char*>(a), static_cast<size_t>(b));
+    case kRefCollectValue:
+      return DclCollectedAdd(e, q, reinterpret_cast<const char*>(a), reinterpret_cast<int16_t*>(c));
+    case kRefSampleValue:
+      return DclSampleSet(e, q, reinterpret_cast<const char*>(a), reinterpret_cast<int16_t*>(c));
     default:
-      // Collected and sample values belong to the query run.
       return 0;
   }
 }

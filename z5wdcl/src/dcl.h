@@ -143,7 +143,9 @@ struct DclQueryRec {
   uint8_t lastAction;       // flags of the last run
   uint8_t reserved75[7];
   uint8_t criteriaBits;
-  uint8_t reserved83[19];
+  struct DclCollected* collected;   // distinct values of a field
+  char* sampleText;         // a sample value of a field for the preview
+  uint8_t reserved91[11];
 };
 
 struct DclFieldRec {
@@ -184,7 +186,8 @@ static_assert(offsetof(DclQueryRec, shownCount) == 48 + 8 * kDclPtrGrowth);
 static_assert(offsetof(DclQueryRec, criteria) == 56 + 8 * kDclPtrGrowth);
 static_assert(offsetof(DclQueryRec, assistantHandle) == 68 + 9 * kDclPtrGrowth);
 static_assert(offsetof(DclQueryRec, criteriaBits) == 82 + 9 * kDclPtrGrowth);
-static_assert(sizeof(DclQueryRec) == 102 + 9 * kDclPtrGrowth);
+static_assert(offsetof(DclQueryRec, collected) == 83 + 9 * kDclPtrGrowth);
+static_assert(sizeof(DclQueryRec) == 102 + 11 * kDclPtrGrowth);
 static_assert(offsetof(DclFieldRec, alias) == 17 + 4 * kDclPtrGrowth);
 static_assert(offsetof(DclFieldRec, previewPosition) == 29 + 7 * kDclPtrGrowth);
 static_assert(offsetof(DclFieldRec, index) == 33 + 7 * kDclPtrGrowth);
@@ -366,7 +369,7 @@ HostGateEntry DclHostEntry();
   X(hs::kExchangeBlockGrow, 3) X(hs::kHugeMemMove, 6) X(hs::kServerItemUpdate, 5)                     \
   /* add-in host */                                                                                   \
   X(hs::kValueFormatToText, 17) X(hs::kAddinRangeNameEnum, 5) X(hs::kAddinRangeNameCount, 1)          \
-  X(hs::kAddinTextToValue, 8)
+  X(hs::kAddinTextToValue, 7)
 
 struct DclHostService {
   uint16_t number;
@@ -555,3 +558,157 @@ constexpr uint16_t kClipGrow = 11324;
 constexpr uint16_t kDefUnreadable = 11325;
 constexpr uint16_t kCellValue = 57631;
 }  // namespace dclcode
+
+// ---------------------------------------------------------------------------
+// The table layer, the input and output tables and the query runs
+// (tablelayer.cpp, iotables.cpp, run.cpp).
+namespace dclcode {
+constexpr uint16_t kCannotRenewName = 11279;
+constexpr uint16_t kColumnsDiffer = 11311;
+constexpr uint16_t kNotATable = 11318;
+constexpr uint16_t kSortFailed = 11319;
+constexpr uint16_t kOverlapsInput = 11322;
+constexpr uint16_t kOutsideRefused = 11331;
+constexpr uint16_t kOverlapsOutput = 11338;
+constexpr uint16_t kNotRenewed = 11339;
+constexpr uint16_t kNoRecordsWarning = 11345;
+constexpr uint16_t kSeveralSheets = 11353;
+constexpr uint16_t kQueryReported = 11354;
+constexpr uint16_t kRangeNoName = 57617;
+constexpr uint16_t kProtectedCell = 9284;
+constexpr uint16_t kNoMoreRecords = 9225;
+}  // namespace dclcode
+
+// Reference kinds as the table layer tells them apart (the low nibble of a
+// reference record's first byte).
+enum : uint16_t {
+  kRefKindName = 3,
+  kRefKindItem = 4,
+  kRefKindFileRange = 6,
+  kRefKindFileName = 7,
+  kRefKindTempItem = 8,
+  kRefKindUndefined = 10,
+  kRefKindOutside = 11,
+  kRefKindAlias = 12,
+  kRefKindMissing = 14,
+  kRefKindInline = 15,
+};
+uint16_t DclRefKind(const void* ref);
+// Packed cell addresses: column in the high byte, then the sheet, then the
+// row in the low word.
+inline uint16_t DclAddrColumn(uint32_t a) { return static_cast<uint16_t>(a >> 24); }
+inline uint16_t DclAddrSheet(uint32_t a) { return static_cast<uint16_t>((a >> 16) & 0xFF); }
+inline uint16_t DclAddrRow(uint32_t a) { return static_cast<uint16_t>(a & 0xFFFF); }
+inline uint32_t DclAddr(uint16_t column, uint16_t sheet, uint16_t row) {
+  return (static_cast<uint32_t>(column) << 24) | (static_cast<uint32_t>(sheet & 0xFF) << 16) | row;
+}
+constexpr uint32_t kDclNoAddr = 0xFFFFFFFFu;
+constexpr uint16_t kDclLastRow = 8191;
+
+// Query option bits of the table layer.
+enum : uint8_t { kQueryOptOutputResolved = 0x01 };
+// Query state bit: the query has sort keys.
+enum : uint8_t { kQueryStateSorted = 0x04 };
+// Flags of DclResolveTables.
+enum : uint16_t {
+  kResolveInputs = 1,
+  kResolveOutput = 2,
+  kResolveFindFiles = 4,
+  kResolveKeepOtherNames = 0x10,
+};
+enum : uint16_t { kCheckInput = 1, kCheckOutput = 2 };
+
+#pragma pack(push, 1)
+// One collected value of a field: (text length + 11) bytes.
+struct DclCollected {
+  DclCollected* previous;
+  DclCollected* next;
+  uint16_t length;
+  char text[1];
+};
+struct DclSavedSortKey {
+  uint32_t start;
+  uint32_t end;
+  uint16_t number;
+  uint16_t order;
+  uint16_t second;
+};
+// The run's fields at the start of the engine's rest.
+struct DclRunFields {
+  const void* prepared;        // the prepared output range
+  const void** heldInputs;     // held by an extract for modify
+  struct DclQueryState* heldState;
+  struct DclQueryCallback* heldCallback;
+  uint32_t sortStart;
+  uint32_t sortEnd;
+  uint16_t savedKeyCount;
+  DclSavedSortKey* savedKeys;
+};
+#pragma pack(pop)
+static_assert(sizeof(DclCollected) == 11 + 2 * kDclPtrGrowth);
+static_assert(sizeof(DclRunFields) <= sizeof(DclEngine::rest));
+inline DclRunFields* DclRun(DclEngine* e) { return reinterpret_cast<DclRunFields*>(e->rest); }
+
+uint16_t DclTableReference(DclEngine* e, DclQueryRec* q, DclTableRec* t, const void** ref);
+uint16_t DclCheckTableRange(DclEngine* e, const void* ref, uint16_t mode);
+uint16_t DclFillTableRecord(DclEngine* e, DclTableRec* t, const void* ref);
+uint16_t DclResolveTable(DclEngine* e, DclQueryRec* q, DclTableRec* t);
+uint16_t DclResolveOutputTable(DclEngine* e, DclQueryRec* q, DclTableRec* t);
+uint16_t DclResolveTables(DclEngine* e, DclQueryRec* q, uint16_t flags);
+uint16_t DclRenewOutputBinding(DclEngine* e, DclQueryRec* q, bool* renewed);
+uint16_t DclAddTable(DclEngine* e, DclQueryRec* q, const DclTableRec* t, DclTableRec** made);
+uint16_t DclReplaceTable(DclEngine* e, DclQueryRec* q, const DclTableRec* replacement, const DclTableRec* old);
+// Removes the input table at a position (1 and up).
+uint16_t DclRemoveTable(DclEngine* e, DclQueryRec* q, uint16_t position);
+void DclTableTextsFree(DclTableRec* t);
+uint16_t DclCollectValues(DclEngine* e, DclQueryRec* q, DclFieldRec* f);
+// 1 when the list was empty before or has become empty.
+uint16_t DclNextCollectedValue(DclEngine* e, DclQueryRec* q, char* buffer, size_t size);
+void DclCollectedFree(DclQueryRec* q);
+// Hands a collected value (mode 3 of the field-reference callback) or the
+// sample value (mode 4) to the query; `more` becomes 0 when the caller is
+// to stop.
+uint16_t DclCollectedAdd(DclEngine* e, DclQueryRec* q, const char* text, int16_t* more);
+uint16_t DclSampleSet(DclEngine* e, DclQueryRec* q, const char* text, int16_t* more);
+
+// The query runs.
+#pragma pack(push, 1)
+struct DclQueryCallback {
+  uint32_t criteria;
+  uint32_t joinCriteria;
+  DclEngine* engine;
+  DclFieldRefRoutine fieldCallback;
+};
+struct DclQueryState {
+  const void** inputs;
+  const void* output;
+  uint8_t mode;               // 3; 4 before an update
+  DclQueryCallback* callback;
+  uint8_t reserved13[16];
+  uint16_t written;           // records written to the output
+  uint8_t reserved31[2];
+  const void* found;          // the range of the record found
+};
+#pragma pack(pop)
+static_assert(offsetof(DclQueryState, callback) == 9 + 2 * kDclPtrGrowth);
+static_assert(offsetof(DclQueryState, written) == 29 + 3 * kDclPtrGrowth);
+static_assert(offsetof(DclQueryState, found) == 33 + 3 * kDclPtrGrowth);
+static_assert(sizeof(DclQueryState) == 37 + 4 * kDclPtrGrowth);
+static_assert(sizeof(DclQueryCallback) == 16 + 2 * kDclPtrGrowth);
+// Action codes of a run.
+enum DclActionCode : uint16_t {
+  kActExtract = 11,
+  kActExtractUnique = 12,
+  kActFind = 13,
+  kActDelete = 14,
+  kActExtractForModify = 15,
+  kActAppend = 16,
+  kActUpdate = 17,
+  kActCollect = 18,
+  kActSample = 19,
+};
+uint16_t DclRunAction(DclEngine* e, uint16_t code);
+uint16_t DclRunQuery(DclEngine* e, DclQueryRec* q, const void** inputs, const void* output, uint32_t criteria,
+                     uint32_t join, uint16_t code);
+// Lets go of what an extract for modify holds.
+void DclRunRelease(DclEngine* e);

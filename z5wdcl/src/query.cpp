@@ -195,6 +195,9 @@ uint16_t removeQuery(DclEngine* e, DclQueryRec* q, bool shortForm) {
   q->links = nullptr;
   // The fields go with their query in both forms: nothing else holds them.
   DclFieldsFreeAll(q);
+  DclCollectedFree(q);
+  DclStrFree(q->sampleText);
+  q->sampleText = nullptr;
   while (q->firstTable != nullptr) {
     DclTableRec* t = q->firstTable;
     DclTableRemove(e, q, t);

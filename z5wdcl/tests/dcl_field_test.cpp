@@ -310,7 +310,7 @@ TEST_F(Fields, HiddenComputedFieldsArePurgedAndShownOnesStay) {
   EXPECT_EQ(+kept->index, 1);
 }
 
-TEST_F(Fields, AFieldListNeedsTheColumnHeadingsAndLeavesNothingWithoutThem) {
+TEST_F(Fields, AFieldListHoldsTheColumnHeadingsOfTheTable) {
   int range = 0;
   DclTableRec t{};
   t.rangeValue = &range;
@@ -319,9 +319,17 @@ TEST_F(Fields, AFieldListNeedsTheColumnHeadingsAndLeavesNothingWithoutThem) {
   ASSERT_EQ(DCLCREATEFIELDLIST(session, &t, &list, &count), 0);   // no columns
   EXPECT_EQ(list, nullptr);
   EXPECT_EQ(count, 0);
-  Host().columns = 3;
+  TestRef* emp = Host().table("EMP", TestHost::at(2, 4), {"NAME", "DEPT"}, 3);
+  t.rangeValue = emp;
+  ASSERT_EQ(DCLCREATEFIELDLIST(session, &t, &list, &count), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_STREQ(list[0], "NAME");
+  EXPECT_STREQ(list[1], "DEPT");
+  EXPECT_EQ(DCLKILLFIELDLIST(session, list, count), 0);
+  // A heading longer than a field name's room leaves no list.
+  Host().labels[TestHost::at(3, 4)] = std::string(600, 'x');
   EXPECT_EQ(DCLCREATEFIELDLIST(session, &t, &list, &count), kDclFailed);
-  EXPECT_EQ(lastCode(), 9222u);
+  EXPECT_EQ(lastCode(), 11315u);
   EXPECT_EQ(list, nullptr);
   EXPECT_EQ(DCLKILLFIELDLIST(session, nullptr, 0), 0);
 }

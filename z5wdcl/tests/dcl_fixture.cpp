@@ -14,6 +14,7 @@ void DclTest::TearDown() {
   }
   DclCritUse(nullptr);
   EXPECT_EQ(CritLiveBlocks(), 0u);
+  EXPECT_EQ(Host().poolItems, 0);
 }
 
 uint16_t DclTest::start(uint32_t ownStack) {

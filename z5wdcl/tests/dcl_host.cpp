@@ -1,7 +1,9 @@
 #include "dcl_host.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -55,8 +57,232 @@ void* makeRangeDesc(void* d, uint32_t start, uint32_t end) {
   std::memcpy(d, &desc, sizeof desc);
   return d;
 }
-uint16_t rangeProtected(const void*) { return g_host.protectedAnswer; }
-uint16_t columnCount(const void*) { return g_host.columns; }
+TestRef* known(const void* r) {
+  for (TestRef& t : g_host.refs)
+    if (&t == r) return &t;
+  return nullptr;
+}
+bool inBox(uint32_t a, uint32_t s, uint32_t e) {
+  return (a >> 16 & 0xFF) >= (s >> 16 & 0xFF) && (a >> 16 & 0xFF) <= (e >> 16 & 0xFF) && (a >> 24) >= (s >> 24) &&
+         (a >> 24) <= (e >> 24) && (a & 0xFFFF) >= (s & 0xFFFF) && (a & 0xFFFF) <= (e & 0xFFFF);
+}
+uint16_t rangeProtected(const void* r) {
+  if (g_host.protectedAnswer != 0) return g_host.protectedAnswer;
+  if (const TestRef* t = known(r))
+    for (uint32_t a : g_host.protectedCells)
+      if (inBox(a, t->start, t->end)) return 9284;
+  return 0;
+}
+uint16_t columnCount(const void* r) {
+  if (const TestRef* t = known(r)) return static_cast<uint16_t>((t->end >> 24) - (t->start >> 24) + 1);
+  return g_host.columns;
+}
+uint16_t sheetCount(const void* r) {
+  if (const TestRef* t = known(r)) return static_cast<uint16_t>((t->end >> 16 & 0xFF) - (t->start >> 16 & 0xFF) + 1);
+  return 1;
+}
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+TestRef* nameIn(int16_t file, const std::string& name) {
+  auto it = g_host.names.find({file, upper(name)});
+  return it != g_host.names.end() ? it->second : nullptr;
+}
+std::string columnText(uint32_t c) {
+  std::string s;
+  ++c;
+  while (c > 0) {
+    s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
+    c = (c - 1) / 26;
+  }
+  return s;
+}
+std::string cellText(uint32_t a) {
+  return std::string(1, static_cast<char>('A' + (a >> 16 & 0xFF))) + ":" + columnText(a >> 24) +
+         std::to_string((a & 0xFFFF) + 1);
+}
+bool parseCell(const char*& p, uint32_t* a) {
+  if (!std::isalpha(static_cast<unsigned char>(p[0])) || p[1] != ':') return false;
+  const uint32_t sheet = static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(p[0])) - 'A');
+  p += 2;
+  uint32_t column = 0;
+  if (!std::isalpha(static_cast<unsigned char>(*p))) return false;
+  while (std::isalpha(static_cast<unsigned char>(*p)))
+    column = column * 26 + static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(*p++)) - 'A' + 1);
+  uint32_t row = 0;
+  if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  while (std::isdigit(static_cast<unsigned char>(*p))) row = row * 10 + static_cast<uint32_t>(*p++ - '0');
+  *a = TestHost::at(static_cast<uint16_t>(column - 1), static_cast<uint16_t>(row - 1), static_cast<uint16_t>(sheet));
+  return true;
+}
+int16_t fileNamed(const std::string& name) {
+  for (auto& [id, text] : g_host.fileNames)
+    if (upper(text) == upper(name)) return id;
+  return -3;
+}
+uint16_t textToValue(void* value, const char* text, uint16_t, void** reference) {
+  *reference = nullptr;
+  std::string t = text != nullptr ? text : "";
+  int16_t file = g_host.currentFile;
+  if (t.rfind("<<", 0) == 0) {
+    const size_t close = t.find(">>");
+    if (close == std::string::npos) return 9313;
+    file = fileNamed(t.substr(2, close - 2));
+    t = t.substr(close + 2);
+  }
+  if (TestRef* n = nameIn(file, t)) {
+    *reference = n;
+    return 0;
+  }
+  const char* p = t.c_str();
+  uint32_t a = 0, b = 0;
+  if (!parseCell(p, &a)) return 9313;
+  b = a;
+  if (p[0] == '.' && p[1] == '.') {
+    p += 2;
+    if (!parseCell(p, &b)) return 9313;
+  }
+  if (*p != '\0') return 9313;
+  TestRef* r = g_host.ref(15, a, b, file);
+  if (value != nullptr) makeRangeDesc(value, a, b);
+  *reference = r;
+  return 0;
+}
+uint16_t refTextParse(const char* name, uint16_t, void** out) {
+  *out = nullptr;
+  for (int16_t f : g_host.files)
+    if (TestRef* n = nameIn(f, name != nullptr ? name : "")) {
+      *out = n;
+      return 0;
+    }
+  return 9248;
+}
+const char* refNameText(const void* r) {
+  const TestRef* t = known(r);
+  return t != nullptr && !t->name.empty() ? t->name.c_str() : nullptr;
+}
+int16_t fileBySheet(uint16_t sheet) {
+  return sheet < g_host.files.size() ? g_host.files[sheet] : static_cast<int16_t>(-1);
+}
+int16_t fileNextId(int16_t id) {
+  for (size_t i = 0; i + 1 < g_host.files.size(); ++i)
+    if (g_host.files[i] == id) return g_host.files[i + 1];
+  return -1;
+}
+uint16_t fileCount() { return static_cast<uint16_t>(g_host.files.size()); }
+uint16_t makeNamed(int16_t file, void** out, uint32_t end, uint32_t start, const char* name) {
+  *out = nullptr;
+  if (g_host.makeFails > 0) {
+    --g_host.makeFails;
+    return 9218;
+  }
+  TestRef* r = g_host.ref(6, start, end, file, name);
+  *out = r;
+  return 0;
+}
+uint16_t nameFind(const char* name, int16_t file, void** out) {
+  TestRef* n = nameIn(file, name != nullptr ? name : "");
+  *out = n;
+  return n != nullptr && n->kind != 10 ? 1 : 0;
+}
+uint16_t contentClass(uint32_t a) {
+  if (g_host.labels.count(a) != 0) return 1;
+  return g_host.numbers.count(a) != 0 ? 2 : 0;
+}
+void pushValueAt(uint32_t a) {
+  auto it = g_host.labels.find(a);
+  if (it != g_host.labels.end()) g_host.stack.emplace_back(2, it->second);
+  else g_host.stack.emplace_back(g_host.numbers.count(a) != 0 ? 1 : 0x20, "");
+}
+void extPushValue(const void*, uint32_t a) { pushValueAt(a); }
+uint16_t topType() { return g_host.stack.empty() ? 0 : g_host.stack.back().first; }
+const char* peekSlot(uint16_t) { return g_host.stack.empty() ? nullptr : g_host.stack.back().second.c_str(); }
+void dropOne() {
+  if (!g_host.stack.empty()) g_host.stack.pop_back();
+}
+uint16_t rangeDescToText(const void* d, uint16_t, char** cursor, uint16_t flags) {
+  Desc desc{};
+  std::memcpy(&desc, d, sizeof desc);
+  std::string t;
+  if ((flags & 2) != 0) t = "<<" + g_host.fileNames[fileBySheet(static_cast<uint16_t>(desc.start >> 16 & 0xFF))] + ">>";
+  t += cellText(desc.start);
+  if (desc.end != desc.start) t += ".." + cellText(desc.end);
+  std::memcpy(*cursor, t.c_str(), t.size() + 1);
+  *cursor += t.size();
+  return 0;
+}
+uint16_t nameCount(int16_t file) {
+  uint16_t n = 0;
+  for (auto& [key, r] : g_host.names)
+    if (key.first == file && (r->kind == 3 || r->kind == 11)) ++n;
+  return n;
+}
+uint16_t nameEnum(int16_t file, const void* routine, uint32_t context) {
+  auto offer = reinterpret_cast<uint16_t (*)(const void*, uint32_t)>(routine);
+  for (auto& [key, r] : g_host.names)
+    if (key.first == file) offer(r, context);
+  return 0;
+}
+int16_t entryStore(uint32_t a, const char* text) {
+  if (g_host.protectedCells.count(a) != 0) return -1;
+  g_host.entries.emplace_back(a, text);
+  g_host.labels[a] = text;
+  return 0;
+}
+uint16_t cellProtected(uint32_t a) { return g_host.protectedCells.count(a) != 0 ? 9284 : 0; }
+void rangeErase(const void* r) {
+  g_host.erased.push_back(r);
+  if (const TestRef* t = known(r))
+    for (auto it = g_host.labels.begin(); it != g_host.labels.end();)
+      it = inBox(it->first, t->start, t->end) ? g_host.labels.erase(it) : std::next(it);
+}
+void nameUndefine(const void* r) { g_host.undefined.push_back(r); }
+void keepState(const DclQueryState* state) {
+  g_host.lastInputs.clear();
+  for (const void** i = state->inputs; i != nullptr && *i != nullptr; ++i) g_host.lastInputs.push_back(*i);
+  g_host.lastOutput = state->output;
+}
+uint16_t queryDispatch(uint16_t kind, uint16_t argument, DclQueryState* state) {
+  g_host.dispatches.emplace_back(kind, argument);
+  keepState(state);
+  state->written = g_host.written;
+  state->found = g_host.found;
+  return g_host.queryResult;
+}
+uint16_t stateRun(DclQueryState* state) {
+  keepState(state);
+  g_host.heldState = state;
+  state->written = g_host.written;
+  return g_host.queryResult;
+}
+uint16_t stateAction() {
+  if (g_host.heldState != nullptr) g_host.heldModes.push_back(static_cast<DclQueryState*>(g_host.heldState)->mode);
+  return g_host.queryResult;
+}
+uint16_t cursorMove(void*, uint16_t action) {
+  const size_t n = g_host.cursorActions.size();
+  g_host.cursorActions.push_back(action);
+  return n < g_host.cursorAnswers.size() ? g_host.cursorAnswers[n] : 9225;
+}
+uint16_t selectionAdd(const void*) {
+  ++g_host.selectionAdds;
+  return 0;
+}
+void pointerGoTo(uint32_t a) { g_host.pointerMoves.push_back(a); }
+// Pool items do not move: a slot holds the item's own address.
+void* poolAlloc(uint16_t, uint16_t size, uint16_t) {
+  void* p = std::calloc(1, size);
+  if (p != nullptr) ++g_host.poolItems;
+  return p;
+}
+int16_t poolFree(void* p, uint16_t) {
+  if (p != nullptr) --g_host.poolItems;
+  std::free(p);
+  return 0;
+}
+void* slotSet(void* p, uint16_t slot) { return g_host.slots[slot & 3] = p; }
+void* slotRead(uint16_t slot) { return g_host.slots[slot & 3]; }
 uint16_t rangeMove(const void* from, const void* to) {
   Desc a{}, b{};
   std::memcpy(&a, from, sizeof a);
@@ -89,6 +315,39 @@ HostResult serve(int16_t n, uint16_t count, const uint16_t* words, bool gate) {
     case hs::kArgColumnCount: return HostService<&columnCount>(words, count);
     case hs::kServerItemUpdate: return HostService<&itemUpdate>(words, count);
     case hs::kRefRetain: return HostService<&refRetain>(words, count);
+    case hs::kArgSheetCount: return HostService<&sheetCount>(words, count);
+    case hs::kAddinTextToValue: return HostService<&textToValue>(words, count);
+    case hs::kRefTextParse: return HostService<&refTextParse>(words, count);
+    case hs::kRefNameText: return HostService<&refNameText>(words, count);
+    case hs::kFileBySheet: return HostService<&fileBySheet>(words, count);
+    case hs::kFileNextId: return HostService<&fileNextId>(words, count);
+    case hs::kFileCount: return HostService<&fileCount>(words, count);
+    case hs::kRangeRefMakeAddrsIn: return HostService<&makeNamed>(words, count);
+    case hs::kRangeNameFind: return HostService<&nameFind>(words, count);
+    case hs::kCellContentClass: return HostService<&contentClass>(words, count);
+    case hs::kCellPushValueAt: return HostService<&pushValueAt>(words, count);
+    case hs::kExtCellPushValue: return HostService<&extPushValue>(words, count);
+    case hs::kVsTopType: return HostService<&topType>(words, count);
+    case hs::kVsPeekSlot: return HostService<&peekSlot>(words, count);
+    case hs::kVsDropOne: return HostService<&dropOne>(words, count);
+    case hs::kRangeDescToText: return HostService<&rangeDescToText>(words, count);
+    case hs::kAddinRangeNameCount: return HostService<&nameCount>(words, count);
+    case hs::kAddinRangeNameEnum: return HostService<&nameEnum>(words, count);
+    case hs::kCellEntryStore: return HostService<&entryStore>(words, count);
+    case hs::kCellCheckProtected: return HostService<&cellProtected>(words, count);
+    case hs::kRangeErase: return HostService<&rangeErase>(words, count);
+    case hs::kNameItemUndefine: return HostService<&nameUndefine>(words, count);
+    case hs::kQueryDispatch: return HostService<&queryDispatch>(words, count);
+    case hs::kQueryStateRun: return HostService<&stateRun>(words, count);
+    case hs::kQueryStateActionA: return HostService<&stateAction>(words, count);
+    case hs::kQueryStateActionB: return HostService<&stateAction>(words, count);
+    case hs::kDbCursorMove: return HostService<&cursorMove>(words, count);
+    case hs::kSelectionRangeAdd: return HostService<&selectionAdd>(words, count);
+    case hs::kCellPointerGoTo: return HostService<&pointerGoTo>(words, count);
+    case kHsSlotAlloc: return HostService<&poolAlloc>(words, count);
+    case kHsMemFree: return HostService<&poolFree>(words, count);
+    case kHsSlotPtrSet: return HostService<&slotSet>(words, count);
+    case kHsSlotPtrRead: return HostService<&slotRead>(words, count);
     default: return 0;
   }
 }
@@ -117,6 +376,25 @@ size_t TestHost::count(uint16_t number) const {
   size_t n = 0;
   for (const Call& c : calls) n += c.number == number ? 1 : 0;
   return n;
+}
+
+uint32_t TestHost::at(uint16_t column, uint16_t row, uint16_t sheet) {
+  return (static_cast<uint32_t>(column) << 24) | (static_cast<uint32_t>(sheet) << 16) | row;
+}
+
+TestRef* TestHost::ref(uint8_t kind, uint32_t start, uint32_t end, int16_t file, const char* name) {
+  refs.push_back(TestRef{kind, 0, start, end, file, name != nullptr ? name : ""});
+  TestRef* r = &refs.back();
+  ranges[r] = {start, end};
+  if (name != nullptr) names[{file, upper(name)}] = r;
+  return r;
+}
+
+TestRef* TestHost::table(const char* name, uint32_t start, const std::vector<std::string>& headings, uint16_t rows,
+                         int16_t file) {
+  for (size_t i = 0; i < headings.size(); ++i) labels[start + (static_cast<uint32_t>(i) << 24)] = headings[i];
+  const uint32_t end = start + (static_cast<uint32_t>(headings.size() - 1) << 24) + rows;
+  return ref(3, start, end, file, name);
 }
 
 TestHost& Host() { return g_host; }

@@ -5,11 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dcl.h"
+
+// A reference record of the test host: the kind nibble first, as the
+// program's records have it.
+struct TestRef {
+  uint8_t kind = 15;
+  uint8_t flags = 0;
+  uint32_t start = 0;
+  uint32_t end = 0;
+  int16_t file = 0;
+  std::string name;
+};
 
 struct TestHost {
   struct Call {
@@ -33,7 +46,43 @@ struct TestHost {
   std::map<uint16_t, HostServiceRoutine> services;
   HostEnvRecord env{};
 
+  // Worksheets: open files (file i holds sheet i), cells and range names.
+  std::vector<int16_t> files{0};
+  std::map<uint32_t, std::string> labels;
+  std::set<uint32_t> numbers;
+  std::set<uint32_t> protectedCells;
+  std::deque<TestRef> refs;
+  std::map<std::pair<int16_t, std::string>, TestRef*> names;
+  int makeFails = 0;                                 // service 527 refuses while above 0
+  // The value stack of 853, 717, 908, 1001 and 41.
+  std::vector<std::pair<uint16_t, std::string>> stack;
+  std::vector<std::pair<uint32_t, std::string>> entries;   // service 878
+  std::vector<const void*> erased;                   // service 715
+  std::vector<const void*> undefined;                // service 721
+  // The query engine: (kind, argument) of 577, the inputs and output of the
+  // last state record, and what the next run answers.
+  std::vector<std::pair<uint16_t, uint16_t>> dispatches;
+  std::vector<const void*> lastInputs;
+  const void* lastOutput = nullptr;
+  uint16_t queryResult = 0;
+  uint16_t written = 0;
+  const void* found = nullptr;
+  std::vector<uint16_t> cursorAnswers;               // service 766 by call, then 9225
+  std::vector<uint16_t> cursorActions;
+  size_t selectionAdds = 0;
+  std::vector<uint32_t> pointerMoves;
+  void* heldState = nullptr;                         // the state record of 1013
+  std::vector<uint8_t> heldModes;                    // its mode at 1014 and 1015
+  int poolItems = 0;                                 // live items of 919
+  void* slots[4] = {};
+
   size_t count(uint16_t number) const;
+  // A cell address: column and row from 0 on a sheet.
+  static uint32_t at(uint16_t column, uint16_t row, uint16_t sheet = 0);
+  TestRef* ref(uint8_t kind, uint32_t start, uint32_t end, int16_t file = 0, const char* name = nullptr);
+  // A named table: its first row of labels and rows below.
+  TestRef* table(const char* name, uint32_t start, const std::vector<std::string>& headings, uint16_t rows,
+                 int16_t file = 0);
 };
 
 TestHost& Host();
