@@ -211,6 +211,7 @@ enum : uint8_t {
 // State flags of a query (byte 15).
 enum : uint8_t {
   kQueryStateLimitOn = 0x02,
+  kQueryStateSorted = 0x04,
   kQueryStateReadHeadings = 0x10,
   kQueryStateDeleted = 0x20,
   kQueryStateOutputChanged = 0x40,
@@ -607,8 +608,6 @@ constexpr uint16_t kDclLastRow = 8191;
 
 // Query option bits of the table layer.
 enum : uint8_t { kQueryOptOutputResolved = 0x01 };
-// Query state bit: the query has sort keys.
-enum : uint8_t { kQueryStateSorted = 0x04 };
 // Flags of DclResolveTables.
 enum : uint16_t {
   kResolveInputs = 1,

@@ -443,6 +443,7 @@ uint16_t DCLSETFIELDSORTINFO(DclSession* s, DclHandle field, uint16_t direction,
       f->sortPosition = position;
       f->sortDirection = dir;
       f->status |= kFieldSorted;
+      q->state |= kQueryStateSorted;
       return 0;
     }
     // Clearing a field that holds no place moves no other field.
@@ -454,6 +455,9 @@ uint16_t DCLSETFIELDSORTINFO(DclSession* s, DclHandle field, uint16_t direction,
     f->sortPosition = 0;
     f->sortDirection = 0;
     f->status &= ~kFieldSorted;
+    bool sorted = false;
+    for (uint16_t i = 0; i < q->fieldCount; ++i) sorted = sorted || q->fieldArray[i]->sortPosition != 0;
+    if (!sorted) q->state &= static_cast<uint8_t>(~kQueryStateSorted);
     return 0;
   });
 }

@@ -319,15 +319,22 @@ uint16_t prepareOutput(DclEngine* e, DclQueryRec* q) {
     if (keep != nullptr) std::snprintf(name, sizeof name, "%s", keep);
     prepared = makeNamed(e, q, start, end, keep != nullptr ? name : nullptr);
     if (prepared == nullptr) return DclFail(e, dclcode::kNoSuchField);
-    if (DclRefKind(ref) == kRefKindFileRange && ref != q->outputRange && ref != prepared)
-      DclHost<hs::kNameItemUndefine>(ref);
-    out->rangeValue = prepared;
   }
   if (limitOn && DclHost<hs::kRangeCheckProtected>(prepared) != 0) return DclFail(e, dclcode::kSourceProtected);
   for (const DclTableRec* t = q->firstTable; t != nullptr; t = t->next)
     if (t->rangeValue != nullptr && t->rangeKind != kTableKindRangeSeven && t->rangeKind != kTableKindRangeEight &&
         t->rangeKind != kTableKindOutside && boxesOverlap(start, end, startOf(t->rangeValue), endOf(t->rangeValue)))
       return DclFail(e, dclcode::kOverlapsInput);
+  for (uint16_t i = 0; i < e->queryCount; ++i) {
+    const DclQueryRec* other = e->queryTable[i];
+    if (other == q || other->outputRange == nullptr || (other->state & kQueryStateDeleted) != 0) continue;
+    if (boxesOverlap(start, end, startOf(other->outputRange), endOf(other->outputRange)))
+      return DclFail(e, dclcode::kOverlapsOutput);
+  }
+  // The former range goes only once the new one has passed.
+  if (prepared != ref && DclRefKind(ref) == kRefKindFileRange && ref != q->outputRange)
+    DclHost<hs::kNameItemUndefine>(ref);
+  out->rangeValue = prepared;
   DclRun(e)->prepared = prepared;
   return 0;
 }

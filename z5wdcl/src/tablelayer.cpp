@@ -342,7 +342,6 @@ uint16_t DclRenewOutputBinding(DclEngine* e, DclQueryRec* q, bool* renewed) {
     const uint16_t r = DclFillTableRecord(e, t, item);
     if (r != 0 && r != dclcode::kRangeNoName) return r;
     DclEngineSetError(e, 0);
-    q->outputRange = item;
     return 0;
   }
   std::memset(t->correlation, 0, sizeof t->correlation);

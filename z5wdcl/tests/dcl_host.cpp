@@ -270,6 +270,26 @@ uint16_t selectionAdd(const void*) {
   return 0;
 }
 void pointerGoTo(uint32_t a) { g_host.pointerMoves.push_back(a); }
+const char* textById(uint16_t n) { return n == 1603 ? "A" : n == 1604 ? "D" : nullptr; }
+uint16_t sortDataGet(const void** out) {
+  *out = g_host.sortData;
+  return 0;
+}
+uint16_t sortKeyGet(uint16_t n, uint32_t* order, const void** range) {
+  *order = 'A';
+  *range = n >= 1 && n <= g_host.userKeys.size() ? g_host.userKeys[n - 1] : nullptr;
+  return 0;
+}
+uint16_t sortKeySet(const void*, uint32_t order, uint16_t n) {
+  g_host.keysSet.emplace_back(n, order);
+  return 0;
+}
+uint16_t sortDataSet(const void* range, uint16_t run) {
+  g_host.dataSet.emplace_back(range, run);
+  return 0;
+}
+uint16_t sortKeyLimit() { return static_cast<uint16_t>(g_host.userKeys.size() > 1 ? g_host.userKeys.size() - 1 : 0); }
+void fileGoTo(int16_t id) { g_host.fileGoTos.push_back(id); }
 // Pool items do not move: a slot holds the item's own address.
 void* poolAlloc(uint16_t, uint16_t size, uint16_t) {
   void* p = std::calloc(1, size);
@@ -345,6 +365,13 @@ HostResult serve(int16_t n, uint16_t count, const uint16_t* words, bool gate) {
     case hs::kSelectionRangeAdd: return HostService<&selectionAdd>(words, count);
     case hs::kCellPointerGoTo: return HostService<&pointerGoTo>(words, count);
     case kHsSlotAlloc: return HostService<&poolAlloc>(words, count);
+    case hs::kTextById: return HostService<&textById>(words, count);
+    case hs::kSortDataRangeGet: return HostService<&sortDataGet>(words, count);
+    case hs::kSortKeyGet: return HostService<&sortKeyGet>(words, count);
+    case hs::kSortKeySet: return HostService<&sortKeySet>(words, count);
+    case hs::kSortDataRangeSet: return HostService<&sortDataSet>(words, count);
+    case hs::kSortNextExtraKeyGet: return HostService<&sortKeyLimit>(words, count);
+    case hs::kFileGoTo: return HostService<&fileGoTo>(words, count);
     case kHsMemFree: return HostService<&poolFree>(words, count);
     case kHsSlotPtrSet: return HostService<&slotSet>(words, count);
     case kHsSlotPtrRead: return HostService<&slotRead>(words, count);

@@ -73,6 +73,12 @@ struct TestHost {
   std::vector<uint32_t> pointerMoves;
   void* heldState = nullptr;                         // the state record of 1013
   std::vector<uint8_t> heldModes;                    // its mode at 1014 and 1015
+  // Sorting: the user's settings (760, 787) and what is set (786, 761).
+  const void* sortData = nullptr;
+  std::vector<const void*> userKeys;                 // key 1 and up
+  std::vector<std::pair<uint16_t, uint32_t>> keysSet;   // (number, order)
+  std::vector<std::pair<const void*, uint16_t>> dataSet;   // (range, sort at once)
+  std::vector<int16_t> fileGoTos;
   int poolItems = 0;                                 // live items of 919
   void* slots[4] = {};
 

@@ -251,4 +251,63 @@ TEST_F(Runs, ASingleCellOutputTakesAColumnPerShownField) {
   EXPECT_NE(val(current()->lastAction & 0x02), 0);   // fewer columns than fields
 }
 
+TEST_F(Runs, TheOutputIsSortedByTheFieldsSortKeysAndTheUsersSettingsComeBack) {
+  ASSERT_EQ(output("A:F1"), 0);
+  DclFieldRec* pay = current()->fieldArray[2];
+  DclFieldRec* name = current()->fieldArray[0];
+  ASSERT_EQ(DCLSETFIELDSORTINFO(session, pay, 'D' << 8, 1), 0);
+  ASSERT_EQ(DCLSETFIELDSORTINFO(session, name, 'A' << 8, 2), 0);
+  Host().sortData = Host().ref(15, H::at(0, 30), H::at(3, 40));
+  Host().userKeys = {Host().ref(15, H::at(1, 30), H::at(1, 30))};
+  Host().currentFile = 0;
+  Host().written = 3;
+  ASSERT_EQ(DCLDOEXTRACT(session, 0), 0);
+  // The query's keys in field order (the order words of texts 1603 and
+  // 1604), then the user's one key again.
+  ASSERT_EQ(Host().keysSet.size(), 3u);
+  EXPECT_EQ(Host().keysSet[0], std::make_pair(uint16_t{2}, uint32_t{'A'}));
+  EXPECT_EQ(Host().keysSet[1], std::make_pair(uint16_t{1}, uint32_t{'D'}));
+  EXPECT_EQ(Host().keysSet[2], std::make_pair(uint16_t{1}, uint32_t{'A'}));
+  // The output below its heading row, sorted at once; the user's range
+  // only set again.
+  ASSERT_EQ(Host().dataSet.size(), 2u);
+  const auto* sorted = static_cast<const TestRef*>(Host().dataSet[0].first);
+  EXPECT_EQ(sorted->start, H::at(5, 1));
+  EXPECT_EQ(sorted->end, H::at(7, 3));
+  EXPECT_EQ(Host().dataSet[0].second, 1);
+  EXPECT_EQ(static_cast<const TestRef*>(Host().dataSet[1].first)->start, H::at(0, 30));
+  EXPECT_EQ(Host().dataSet[1].second, 0);
+  EXPECT_EQ(Host().count(hs::kSortResetCommand), 2u);
+  EXPECT_EQ(Host().fileGoTos, (std::vector<int16_t>{0, 0}));
+
+  // No records written, nothing sorted.
+  Host().keysSet.clear();
+  Host().written = 0;
+  ASSERT_EQ(DCLDOEXTRACT(session, 0), 0);
+  EXPECT_TRUE(Host().keysSet.empty());
+}
+
+TEST_F(Runs, TheDistinctValuesOfAFieldAreCollectedFromItsTableAlone) {
+  DclFieldRec* dept = current()->fieldArray[1];
+  ASSERT_EQ(DclCollectValues(engine(), current(), dept), 0);
+  EXPECT_EQ(Host().dispatches.back(), std::make_pair(uint16_t{17}, uint16_t{4}));
+  ASSERT_EQ(Host().lastInputs.size(), 1u);
+  EXPECT_EQ(Host().lastInputs[0], emp);
+  EXPECT_STREQ(static_cast<const char*>(Host().lastOutput), "DEPT");
+  // The values the callback gathered are handed out one at a time.
+  char buffer[16];
+  EXPECT_EQ(DclNextCollectedValue(engine(), current(), buffer, sizeof buffer), 1);
+  for (const char* v : {"Sales", "Stock"}) {
+    auto* c = static_cast<DclCollected*>(DclAlloc(sizeof(DclCollected) + std::strlen(v)));
+    ASSERT_NE(c, nullptr);
+    c->length = static_cast<uint16_t>(std::strlen(v));
+    std::memcpy(c->text, v, c->length + 1u);
+    current()->collected = static_cast<DclCollected*>(DclListAppend(current()->collected, c));
+  }
+  EXPECT_EQ(DclNextCollectedValue(engine(), current(), buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "Sales");
+  EXPECT_EQ(DclNextCollectedValue(engine(), current(), buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "Stock");
+}
+
 }  // namespace
