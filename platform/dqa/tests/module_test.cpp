@@ -36,10 +36,12 @@ TEST(DqaModule, IsAHostModuleOfFourOrdinals) {
   EXPECT_NE(FindWindow("Z5WDQAQuery", "Data Query Assistant"), 0);
   ModuleRequestArgs byName{kRequestByName};
   EXPECT_EQ(entry<AddinEntry>(m, kDqaRequest)(&byName, sizeof byName), 0u);
-  // A query call binds the data retriever; selecting a table needs its
-  // table layer, which answers 9222. Terminating frees the retriever.
+  // A query call binds the data retriever; selecting a table needs the
+  // program to read the table's text, which this host cannot, so the
+  // retriever answers that the table does not resolve (11317).
+  // Terminating frees the retriever.
   auto select = entry<uint16_t (*)(const char*, uint16_t)>(m, 38);
-  EXPECT_EQ(select("A:A1..B9", 1), kDqaRetrieverMissing);
+  EXPECT_EQ(select("A:A1..B9", 1), 11317);
   EXPECT_NE(GetModuleHandle("Z5WDCL"), 0);
   EXPECT_EQ(entry<AddinEntry>(m, kDqaTerminate)(nullptr, 0), 0u);
   EXPECT_EQ(GetModuleHandle("Z5WDCL"), 0);

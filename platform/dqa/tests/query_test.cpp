@@ -638,8 +638,8 @@ TEST(QueryRetriever, TheRetrieversFailuresArePassedOnAsTheirReason) {
   EXPECT_EQ(DqaQueryNew(), 0);
   EXPECT_EQ(DqaItemSet(kDqaItemRecordLimit, "100", 0), 0);
   EXPECT_EQ(DqaRecordCriterionSet(0), 0);
-  // Input tables belong to a layer of the retriever that is not there yet.
-  EXPECT_EQ(DqaTableSelect("A:A1..B2", 1), kDqaRetrieverMissing);
+  // A table the host cannot read does not resolve.
+  EXPECT_EQ(DqaTableSelect("A:A1..B2", 1), 11317);
   EXPECT_EQ(DqaQueryNow().table, nullptr);
   DqaReset();
   EXPECT_EQ(GetModuleHandle("Z5WDCL"), 0);
