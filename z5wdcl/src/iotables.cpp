@@ -372,6 +372,17 @@ uint16_t setOutput(DclEngine* e, DclQueryRec* q, DclTableRec* given) {
   const uint16_t index = queryIndexOf(e, q);
   const bool entered = q->outputTable == nullptr;
   if (entered && (r = DclFileQueryAdd(e, fresh.fileId, index)) != 0) return r;
+  // The criteria follow the output from its old place to the new one.
+  const uint32_t oldPlace = DclOutputBase(e, q);
+  const auto newPlace = static_cast<uint32_t>(DclHost<hs::kArgRangeStart>(fresh.rangeValue));
+  if (oldPlace != 0 && newPlace != kDclNoAddr) {
+    r = DclCriteriaMove(e, q->criteria, oldPlace, newPlace);
+    if (r == 0) r = DclCriteriaMove(e, q->joinCriteria, oldPlace, newPlace);
+    if (r != 0) {
+      if (entered) fileQueryForget(e, fresh.fileId, index);
+      return r;
+    }
+  }
   if (q->outputTable == nullptr) {
     q->outputTable = static_cast<DclTableRec*>(DclAlloc(sizeof(DclTableRec)));
     if (q->outputTable == nullptr) {

@@ -294,20 +294,38 @@ TEST_F(Runs, TheDistinctValuesOfAFieldAreCollectedFromItsTableAlone) {
   ASSERT_EQ(Host().lastInputs.size(), 1u);
   EXPECT_EQ(Host().lastInputs[0], emp);
   EXPECT_STREQ(static_cast<const char*>(Host().lastOutput), "DEPT");
-  // The values the callback gathered are handed out one at a time.
+  // The engine hands each value to the field-reference callback; a value
+  // equal to the one before is not kept again.
   char buffer[16];
   EXPECT_EQ(DclNextCollectedValue(engine(), current(), buffer, sizeof buffer), 1);
-  for (const char* v : {"Sales", "Stock"}) {
-    auto* c = static_cast<DclCollected*>(DclAlloc(sizeof(DclCollected) + std::strlen(v)));
-    ASSERT_NE(c, nullptr);
-    c->length = static_cast<uint16_t>(std::strlen(v));
-    std::memcpy(c->text, v, c->length + 1u);
-    current()->collected = static_cast<DclCollected*>(DclListAppend(current()->collected, c));
+  for (const char* v : {"Sales", "Sales", "Stock"}) {
+    int16_t more = 1;
+    ASSERT_EQ(DclFieldRefCallback(engine(), 0, 3, reinterpret_cast<uintptr_t>(v), 2, reinterpret_cast<uintptr_t>(&more)),
+              0);
+    EXPECT_EQ(more, 1);
   }
   EXPECT_EQ(DclNextCollectedValue(engine(), current(), buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "Sales");
   EXPECT_EQ(DclNextCollectedValue(engine(), current(), buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "Stock");
+}
+
+TEST_F(Runs, ASampleValueIsKeptAndEndsTheDelivery) {
+  int16_t more = 1;
+  const char* v = "Sales";
+  ASSERT_EQ(DclFieldRefCallback(engine(), 0, 4, reinterpret_cast<uintptr_t>(v), 2, reinterpret_cast<uintptr_t>(&more)),
+            0);
+  EXPECT_EQ(more, 0);
+  const char* kept = current()->sampleText;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_STREQ(kept, "Sales");
+}
+
+TEST_F(Runs, MovingTheOutputToAnotherSheetKeepsTheQueryWithoutCriteria) {
+  Host().files = {0, 0};
+  ASSERT_EQ(output("A:F1"), 0);
+  ASSERT_EQ(output("B:F1"), 0);
+  EXPECT_EQ(DclAddrSheet(DclOutputBase(engine(), current())), 1);
 }
 
 }  // namespace

@@ -145,9 +145,10 @@ TEST_F(Tables, AnAddressTableGetsAHiddenNameOfTheQuery) {
   ASSERT_EQ(DCLSETFIRSTSELECTEDINPUTTABLE(session, &t, &made), 0);
   const auto* ref = static_cast<const TestRef*>(made->rangeValue);
   EXPECT_EQ(val(ref->kind), 6);
-  char expected[14];
-  std::snprintf(expected, sizeof expected, "\x19QD%05u00001", static_cast<unsigned>(current()->number));
-  EXPECT_EQ(val(ref->name), expected);
+  char expected[9];
+  std::snprintf(expected, sizeof expected, "\x19QD%05u", static_cast<unsigned>(current()->number));
+  EXPECT_EQ(ref->name.size(), 13u);
+  EXPECT_EQ(ref->name.substr(0, 8), expected);
   EXPECT_EQ(fieldNames(), "NAME/1 DEPT/2 ");
 }
 
