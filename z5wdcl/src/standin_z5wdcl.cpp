@@ -14,15 +14,8 @@ VLX_STANDIN(z5wdcl) uint16_t DclEventReactThird(DclEngine*, const void*, uint32_
 VLX_STANDIN(z5wdcl) uint16_t DclEventReactFourth(DclEngine*, const void*, uint32_t, uint32_t) { return 0; }
 
 // ---------------------------------------------------------------------------
-// Exports of the later layers. Each refuses with 9222 in the export
-// pattern (an iterator: its list cannot be had), except where the layer's
-// absence has nothing to do.
+// Exports of the later layers: an iterator's list cannot be had.
 namespace {
-uint16_t missing(DclSession* s) {
-  DclEngine* e = DclEnter(s);
-  if (e == nullptr) return kDclFailed;
-  return DclFinishExport(s, DclFail(e, dclcode::kLibraryMissing));
-}
 uint16_t noList(DclSession* s) {
   if (DclEnter(s) == nullptr) return kDclFailed;
   DclRecordError(s, kDclKindError, 0, kDclListEmpty);
