@@ -420,6 +420,9 @@ uint16_t DclAddTable(DclEngine* e, DclQueryRec* q, const DclTableRec* source, Dc
       r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
     if (r != 0) break;
     f->column = i;
+    // Its first position, in the word the query definitions keep it in.
+    const uint16_t first = f->index;
+    std::memcpy(f->reserved48, &first, sizeof first);
     f->sortPosition = 0;
     f->previewPosition = static_cast<uint16_t>(i + shown + 1);
     f->tablePosition = q->tableCount;
