@@ -169,6 +169,9 @@ void PanelLineRecordSet(const char* text, uint16_t offset, int16_t cursor) {
   if (offset == 0xFFFF && !drawn) r.firstVisible = 0;
   if (wraps(r)) wrapLines(r);
   r.flags |= kLineText;
+  // Lines drawn already stay as they stand at the panel hook's next pass:
+  // the changed text (a key typed into a prompt) asks for them again.
+  if (RedisplayLevelGet() == kLevelLinesDrawn) RedisplayLevelSet(kLevelLinesToDraw);
 }
 
 void PanelLineTextSet(const char* text) { PanelLineRecordSet(text, 0xFFFF, g_lines.cursor); }

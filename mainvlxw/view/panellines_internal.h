@@ -18,8 +18,9 @@ constexpr uint8_t kLineStatic = 0x01, kLineText = 0x02, kLineClear = 0x04, kLine
 constexpr uint16_t kWidthToEnd = 255;
 // The static part leaves the field at least this many characters.
 constexpr int kFieldReserve = 3;
-// The redisplay level that asks for the prompt lines to be drawn.
-constexpr uint16_t kLevelLinesToDraw = 10;
+// The redisplay level that asks for the prompt lines to be drawn, and the
+// one they stand drawn at.
+constexpr uint16_t kLevelLinesToDraw = 10, kLevelLinesDrawn = 4;
 constexpr int kTextClass = 0, kCursorClass = 1;
 
 struct PanelLineRec {

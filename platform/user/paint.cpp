@@ -245,6 +245,16 @@ void Present(Wnd* top) {
   if (top && !top->parent) ScreenPresent(top);
 }
 
+void PresentHeldDCs() {
+  std::vector<Wnd*> tops;
+  for (const DcUse& u : Dcs()) {
+    Wnd* w = u.hwnd ? W(u.hwnd) : nullptr;
+    Wnd* top = w ? TopLevelOf(w) : nullptr;
+    if (top && !top->parent && std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+  }
+  for (Wnd* top : tops) Present(top);
+}
+
 }  // namespace user
 
 namespace {

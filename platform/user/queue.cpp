@@ -621,6 +621,7 @@ namespace user {
 void WaitMessageFor(int ms) {
   State& s = S();
   uint64_t until = NowMs64() + static_cast<uint64_t>(std::max(ms, 0));
+  PresentHeldDCs();
   for (;;) {
     ScreenPump(0);
     {
@@ -645,6 +646,7 @@ void WaitMessageFor(int ms) {
 
 WINLAYER_API void WaitMessage() {
   State& s = S();
+  PresentHeldDCs();
   for (;;) {
     ScreenPump(0);
     {

@@ -233,6 +233,12 @@ UserScrollBarHooks& ScrollHooks();
 HRGN RegionToHrgn(const rgn::Region& r);
 rgn::Region HrgnToRegion(HRGN h);
 void Present(Wnd* top);
+// Drawing through a DC the program holds (got and not given back, as a
+// window's own or class DC is kept for its life) shows on Windows at once;
+// here a window's surface reaches the screen when a paint ends or a DC is
+// given back. PresentHeldDCs shows the windows whose DCs are held, when the
+// program next waits for a message.
+void PresentHeldDCs();
 void PaintSurfaceAfterResize(Wnd* w);
 HBRUSH ColorBrush(int index);
 void DrawMenuBarInto(Wnd* w, HDC dc);

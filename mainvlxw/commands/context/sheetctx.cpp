@@ -42,6 +42,7 @@
 #include "shell.h"
 #include "undo.h"
 #include "view.h"
+#include "viewkeys.h"
 #include "viewstate.h"
 #include "menus.h"
 #include "wincontext.h"
@@ -255,6 +256,11 @@ int32_t GoToCommand() {
   if (prompt == 0) return 0;
   EditFieldReset(1);
   EngineNodeSet(prompt);
+  // The prompt and the address typed after it stand in the panel's prompt
+  // lines, which the character window shows: reached from the menu or F5
+  // the window is not up, and it is shown until the engine is back at
+  // ready.
+  ClassicWindowShow(1);
   if (typed[0] == 0) return 0;
   uint32_t after[kKeysKeptMost];
   int n = 0;

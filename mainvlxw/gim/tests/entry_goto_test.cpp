@@ -1,16 +1,22 @@
 // Go To in the started program, driven by keys alone: F5 at ready, and
 // Edit > Go To, open the go-to prompt in the control panel, whose answer the
-// cell pointer goes to; F5 with the address typed straight after it and
-// Enter goes there without the prompt.
+// cell pointer goes to; the prompt and the address typed after it stand on
+// the panel's prompt line, which the character window shows while the
+// prompt waits; F5 with the address typed straight after it and Enter goes
+// there without the prompt.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <unistd.h>
 #include <win/user.h>
 
+#include <string>
+
+#include "classicpanel.h"
 #include "command.h"
 #include "program_keys.h"
 #include "view.h"
 #include "view_fixture.h"
+#include "viewstate.h"
 
 namespace {
 
@@ -18,6 +24,13 @@ struct Guard {
   // A modal loop that nothing answers must fail the test, not hang it.
   Guard() { alarm(120); }
 } g_guard;
+
+// The panel's prompt line as it stands, without the blanks after it.
+std::string PromptLine() {
+  std::string s = PanelLineText(1);
+  const size_t last = s.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
+}
 
 ::testing::AssertionResult PointerAt(unsigned column, unsigned row) {
   const CellAddr p = CellPointerAddress();
@@ -35,11 +48,15 @@ TEST(EntryGoTo, F5AndTheEditMenuAskWhereAndThePointerGoesThere) {
     Press('G');
     Settle();
     EXPECT_FALSE(ModeIsReady()) << "the prompt waits for the address";
-    Type("B3");
+    EXPECT_TRUE(ClassicWindowShown()) << "the window of the panel's prompt lines is up";
+    EXPECT_EQ(PromptLine(), "Enter address to go to:");
+    Chars("B3");
+    EXPECT_EQ(PromptLine(), "Enter address to go to: B3") << "what is typed stands after the prompt";
     Press(VK_RETURN);
     Settle();
     EXPECT_TRUE(PointerAt(1, 2));
     EXPECT_TRUE(ModeIsReady());
+    EXPECT_FALSE(ClassicWindowShown()) << "back at ready, the window goes";
     Type("7");
     Press(VK_RETURN);
     Settle();
@@ -50,11 +67,19 @@ TEST(EntryGoTo, F5AndTheEditMenuAskWhereAndThePointerGoesThere) {
     Press(VK_F5);
     Settle();
     EXPECT_FALSE(ModeIsReady()) << "the prompt waits for the address";
-    Type("C7");
+    EXPECT_TRUE(ClassicWindowShown());
+    Chars("C");
+    EXPECT_EQ(PromptLine(), "Enter address to go to: C");
+    Chars("7");
+    EXPECT_EQ(PromptLine(), "Enter address to go to: C7");
+    Keys({VK_BACK});
+    EXPECT_EQ(PromptLine(), "Enter address to go to: C");
+    Chars("7");
     Press(VK_RETURN);
     Settle();
     EXPECT_TRUE(PointerAt(2, 6));
     EXPECT_TRUE(ModeIsReady());
+    EXPECT_FALSE(ClassicWindowShown());
   }
   {
     SCOPED_TRACE("F5 with the address typed ahead and Enter");
@@ -73,6 +98,7 @@ TEST(EntryGoTo, F5AndTheEditMenuAskWhereAndThePointerGoesThere) {
     Settle();
     EXPECT_TRUE(PointerAt(3, 8));
     EXPECT_TRUE(ModeIsReady());
+    EXPECT_FALSE(ClassicWindowShown());
   }
   ViewProgramEnd();
 }
