@@ -42,6 +42,8 @@ void EmptyEntry(SheetCellTableEntry& e) {
   e.sheetBlock = nullptr;
   e.changeBox[0] = kNoRow;
   e.changeBox[1] = e.changeBox[2] = e.changeBox[3] = 0;
+  e.neededBox[0] = e.neededBox[1] = kNoRow;
+  e.neededBox[2] = e.neededBox[3] = 0;
 }
 
 uint16_t SheetPool(unsigned sheet) {

@@ -322,10 +322,13 @@ bool fieldRow(int16_t file, CellAddr nameCell, CellAddr valueCell, FieldRow* row
     void* value = nullptr;
     if (!ref.empty() && TextToValue(&d, &cursor, int(CellAddrSheet(valueCell)), &value, 0) == 0 && value != nullptr) {
       RangeDesc r{};
+      // A reference to another file keeps that file's own sheet numbers:
+      // never a target here, whatever sheet of this file they look like.
+      const bool external = value != &d && RefIsExternal(value);
       if (value == &d) r = d;
       else ArgRangeDesc(&r, value);
       while (*cursor == ' ') ++cursor;
-      if (*cursor == 0 && r.type == kRangeDescType && FileBySheet(int(CellAddrSheet(r.start))) == file &&
+      if (*cursor == 0 && !external && r.type == kRangeDescType && FileBySheet(int(CellAddrSheet(r.start))) == file &&
           FileBySheet(int(CellAddrSheet(r.end))) == file) {
         row->target = r;
         row->named = true;

@@ -82,6 +82,9 @@ struct SheetCellTableEntry {
   void* nameBlock;          // the sheet-name layer's
   void* sheetBlock;         // the sheet layer's second block
   uint16_t changeBox[4];    // first row, first column, last row, last column; 0xFFFF empty
+  // In a linked file's private table: the box its formulas need read (the
+  // change box then holds the box read); unused in the open files' table.
+  uint16_t neededBox[4];
 };
 
 // The table in use (switched while a walk reads another file's table).

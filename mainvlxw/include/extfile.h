@@ -63,7 +63,8 @@ int ExtFileIsOpen(int16_t id);
 int16_t ExtFileOpenId(int16_t id);
 int ExtFileFirstSheet(int16_t id);
 // ExtFileSheetSpan: the first sheet of a bound file (and its last in *last);
-// -1 when the file is not open.
+// for a file that is not open 0 and the last sheet of its file on disk (0
+// after a failed load); -1 for no entry.
 int ExtFileSheetSpan(int16_t id, int* last);
 int ExtFileMarkNotLoaded(int16_t id);
 // ExtFilePathText: copies the path (size bytes at most, cut, terminated).

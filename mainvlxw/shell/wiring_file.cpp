@@ -3,6 +3,7 @@
 #include "workdir.h"
 #if VLX_WIRED_VLX_FILEREAD
 #include "extfile.h"
+#include "linkedfile.h"
 #include "fileopen.h"
 #endif
 
@@ -17,6 +18,7 @@ int WiringFileStartup(const char* startupDir, const char* programDir, const char
   // The external-file table's released entries, dropped tables, changed
   // entries and added slots come back from the journal.
   ExtFileUndoInit();
+  LinkedFilesUndoInit();
 #if VLX_WIRED_VLX_ADDIN
   // Add-ins open, save, close and reserve worksheet files through the
   // host services.

@@ -113,7 +113,7 @@ NameItemData* TempRangeItemCreate(uint8_t kind, int16_t key, const RangeDesc* ra
   NameItemData* item = NameItemCreateRange(kind, name, key, range);
   if (item != nullptr && kind == kRefOtherFileRange) {
     uint16_t number = 0;
-    if (LinkedFileRangeAdd(key, range, 32, &number) != 0) {
+    if (LinkedFileNeedRange(key, range, 32, &number) != 0) {
       NameItemRekind(item, kRefUndefined, kRekindFree);
       return nullptr;
     }
@@ -130,7 +130,7 @@ int TempRangeRefCreate(NameItemData** out, const RangeDesc* range, int16_t file)
   NameItemData* item = NameItemCreateRange(kRefOtherFileRange, name, file, range);
   if (item == nullptr) return msg::kOutOfMemory;
   uint16_t number = 0;
-  if (LinkedFileRangeAdd(file, range, 32, &number) != 0) {
+  if (LinkedFileNeedRange(file, range, 32, &number) != 0) {
     NameItemRekind(item, kRefUndefined, kRekindFree);
     return msg::kOutOfMemory;
   }
@@ -352,7 +352,7 @@ void KindSet(NameItemData* item, uint8_t k, uint16_t flags) {
   if (rec->uses != 0 && !(flags & (kRekindQuiet | kRekindFree))) RefRecordTouched(rec);
   int16_t key = NameItemKey(item);
   if (oldKind == kRefOtherFileName || oldKind == kRefOtherFileRange) {
-    if (item->linkedFile != 0) LinkedFileRelease(uint16_t(item->linkedFile - 1));
+    if (item->linkedFile != 0) LinkedFileReleaseAt(uint16_t(item->linkedFile - 1));
     item->linkedFile = 0;
   } else if (oldKind == kRefValueName && key >= 0) {
     ValueNameRelease(rec->start);

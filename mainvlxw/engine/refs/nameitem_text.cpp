@@ -273,7 +273,7 @@ int RefTextParseAt(const char** cursor, int sheet, void** record, uint16_t flags
       *record = &g_singleCellRef;
       return -1;
     }
-    if (file < 0 && !ExtFileIsOpen(file)) LinkedFileRangeAdd(file, &range, 0, nullptr);
+    if (file < 0 && !ExtFileIsOpen(file)) LinkedFileNeedRange(file, &range, 0, nullptr);
     rec = RangeRecordGet(&range, file, sheet, 0);
   } else {
     rec = NameRefRecordGet(res, file, sheet, 0);

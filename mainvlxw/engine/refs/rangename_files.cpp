@@ -134,7 +134,7 @@ int FileNamesClosed(int16_t file, uint16_t flags) {
         r = NameItemRekind(item, kRefOtherFileRange, 0);
         if (r == 0) {
           uint16_t number = 0;
-          if (LinkedFileRangeAdd(file, &range, 32, &number) != 0) r = msg::kOutOfMemory;
+          if (LinkedFileNeedRange(file, &range, 32, &number) != 0) r = msg::kOutOfMemory;
           else item->linkedFile = uint16_t(number + 1);
         }
         break;

@@ -14,7 +14,7 @@
 #include "cellwrite.h"   // CellContentClass, CellPutStackValue
 #include "changemap.h"
 #include "extfile.h"     // the external-file table: negative ids name files formulas refer to
-#include "linkedfile.h"  // ArgLinkedFile
+#include "linkedfile.h"  // linked files: records, names, sheet names
 #include "openfile.h"    // files by sheet and id, FileNameText
 #include "pathobj.h"     // PathFromText
 #include "recalc.h"      // reference records touched and changed, range changes
@@ -25,19 +25,10 @@ struct PathObj;                     // 173 bytes, the file layer's
 constexpr int kPathObjSize = 173;
 constexpr int kFilePartMax = 157;   // a bracketed file part, terminator included
 
-// ---- Sheet names of files that are not loaded (linked files) --------------
-const char* ExtSheetName(int16_t file, int sheet);         // null: none
-
 // ---- Recalculation and range names ---------------------------------------
 void FormulaRetouch(CellAddr formula);
 void AnyFileItemRefresh(void* item);
 void ValueNameRelease(uint32_t value);
-
-// ---- Linked files ---------------------------------------------------------
-int LinkedFileRequire(int16_t file);           // 0 or 9218
-void LinkedFileRelease(uint16_t recordNumber);
-int LinkedFileRangeAdd(int16_t file, const void* range, uint16_t flags, uint16_t* recordNumber);
-int LinkedFileNamesLoad(int16_t file);         // 0 or a message
 
 // ---- Display, dialogs, charts, number formats -----------------------------
 void ViewMarkChanged();

@@ -261,11 +261,17 @@ int ExtFileFirstSheet(int16_t id) {
 
 int ExtFileSheetSpan(int16_t id, int* last) {
   int16_t f = id >= 0 ? id : -1;
-  if (id < 0)
-    if (ExtFileEntry* e = ExtFileEntryAt(id)) f = e->openId;
-  if (f < 0 || !FileIdExists(f)) return -1;
-  if (last) *last = FileLastSheet(f);
-  return FileFirstSheet(f);
+  ExtFileEntry* e = id < 0 ? ExtFileEntryAt(id) : nullptr;
+  if (e) f = e->openId;
+  if (f >= 0 && FileIdExists(f)) {
+    if (last) *last = FileLastSheet(f);
+    return FileFirstSheet(f);
+  }
+  if (e == nullptr) return -1;
+  // A file that is not open: the sheets its file on disk holds, from 0; a
+  // failed load leaves one.
+  if (last) *last = e->status == 0 && e->sheetCount > 0 ? int(e->sheetCount) - 1 : 0;
+  return 0;
 }
 
 int ExtFileMarkNotLoaded(int16_t id) {

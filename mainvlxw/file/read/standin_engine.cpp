@@ -21,8 +21,6 @@ VLX_STANDIN(engine) int ColumnRunReserve(unsigned, unsigned, unsigned, unsigned)
 
 VLX_STANDIN(engine) void ExtRefsRefresh(int16_t, int) {}
 
-VLX_STANDIN(engine) int ExtLinkRefresh(int16_t) { return 0; }
-
 VLX_STANDIN(engine) int ReadPostProcess(int16_t, uint16_t, uint16_t) { return 0; }
 
 VLX_STANDIN(engine) int CallerRangeDefine(int16_t file, const char* name, CellAddr start, CellAddr end) {
@@ -42,4 +40,3 @@ VLX_STANDIN(engine) int AliasDefine(int16_t file, const char* name, const char* 
   return RangeRefAliasText(file, refText, name) ? 0 : 9236;
 }
 
-VLX_STANDIN(engine) int LinkedRangeNameHit(const char*, CellAddr, CellAddr) { return 0; }

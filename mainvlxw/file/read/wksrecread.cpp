@@ -20,6 +20,8 @@
 #include "valstack.h"
 #include "wkscipher.h"
 #include "wksread.h"
+#include "linkedfile.h"
+#include "wksformat.h"
 #include "wksrecord.h"
 
 namespace {
@@ -434,6 +436,9 @@ int onStyles(const uint8_t* rec) {
   }
   if (first == 19000 || first == 19001) return g_wksRead.mode == kReadOpen ? LinkRecordRead(data(rec), n) : 0;
   if (g_wksRead.mode == kReadFindName) return 0;
+  // A linked file's sheet names go to its linked-file record; nothing else
+  // of its formats is kept.
+  if (g_wksRead.mode == kReadLinked) return first == kSubSheetName ? LinkedSheetNameRecordRead(data(rec), n) : 0;
   return FormatRecordRead(g_wksRead.mode, data(rec), n, formatContext());
 }
 

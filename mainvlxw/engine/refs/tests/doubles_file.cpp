@@ -141,3 +141,24 @@ VLX_TEST_DOUBLE int PathFromText(PathObj* path, const char* text) {
   std::memcpy(reinterpret_cast<char*>(path) + 16, text, std::strlen(text));
   return 0;
 }
+
+// Linked files: only counted.
+VLX_STANDIN(file) int LinkedFileRequire(int16_t) {
+  ++g_standIn.linkedRequired;
+  return 0;
+}
+
+VLX_STANDIN(file) void LinkedFileReleaseAt(uint16_t) { ++g_standIn.linkedReleased; }
+
+VLX_STANDIN(file) int LinkedFileNeedRange(int16_t, const void*, uint16_t, uint16_t* number) {
+  ++g_standIn.linkedRequired;
+  if (number) *number = 0;
+  return 0;
+}
+
+VLX_STANDIN(file) int LinkedFileNamesLoad(int16_t) { return 0; }
+
+VLX_STANDIN(file) void* ArgLinkedFile(const void*) { return nullptr; }
+
+// Sheet names of files that are not loaded.
+VLX_STANDIN(file) const char* ExtSheetName(int16_t, int) { return nullptr; }
