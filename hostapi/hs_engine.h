@@ -78,6 +78,7 @@ constexpr uint16_t kAttrFontGet = 429;
 constexpr uint16_t kCellStyleRecordGet = 440;
 constexpr uint16_t kSheetAttrRunsEnum = 450;
 constexpr uint16_t kExtCellPushValue = 717;
+constexpr uint16_t kExtCellPutStackValueTemp = 896;
 constexpr uint16_t kCellCheckProtected = 875;
 
 }  // namespace hs

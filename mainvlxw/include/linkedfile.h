@@ -51,6 +51,8 @@ extern LinkedFileRecord* LinkedFileTable;
 extern uint16_t LinkedFileCount;
 extern LinkedFileRecord* g_linkedCurrent;
 extern uint16_t g_linkedLastError;
+// The last record made for a temporary range item of an open file.
+extern LinkedFileRecord* g_linkedLastTemp;
 
 // LinkedFileFind: the file's record or null. LinkedFileGet: the found one
 // or, always with `fresh`, a free or new one for the file with its box

@@ -190,13 +190,9 @@ int SheetFindByName(int16_t file, const char* text) {
   const char* p = text;
   uint16_t letters = 0;
   if (ColumnLettersParse(&p, &letters) && *p == 0) return external ? int(letters) : first + int(letters);
-  if (external && open < 0) {
-    for (int s = 0; s <= last && s < kSheets; ++s) {
-      const char* name = ExtSheetName(file, s);
-      if (name && StrCompareNoCase(name, text) == 0) return s;
-    }
-    return -1;
-  }
+  // A file that is not open: the names its record keeps, read from the file
+  // on disk when none matches yet.
+  if (external && open < 0) return ExtSheetFindByName(text, file);
   const int found = SheetNameFind(text, first, last - first + 1);
   if (found < 0) return -1;
   return external ? found - first : found;

@@ -4,9 +4,11 @@
 // reset, reservation, seal and erase.
 #include "hostgate.h"
 #include "hs_file.h"
+#include "hs_engine.h"
 #include "hs_filerec.h"
 
 #include "combine.h"
+#include "linkedfile.h"
 #include "wkscipher.h"
 
 #include "fileopen.h"
@@ -19,12 +21,16 @@ namespace {
 int OpenBefore() { return FileOpenBefore(nullptr, nullptr); }
 int OpenAfter() { return FileOpenAfter(nullptr, nullptr); }
 int Retrieve() { return FileRetrieve(nullptr, nullptr); }
+// A value stored into the cells of the last temporary range item's record.
+int PutTempValue(CellAddr a) { return ExtCellPutStackValue(a, g_linkedLastTemp); }
 
 }  // namespace
 
 void FileServicesRegister() {
   static const HostServiceRow services[] = {
       {hs::kFileOpenByName, HostService<&FileOpenByName>},
+      {hs::kExtCellPushValue, HostService<&ExtCellPushValue>},
+      {hs::kExtCellPutStackValueTemp, HostService<&PutTempValue>},
       {hs::kFileProbeByName, HostService<&FileProbeByName>},
       {hs::kFileProbeByNameToo, HostService<&FileProbeByName>},
       {hs::kFileOpenCurrentClose, HostService<&FileOpenCurrentClose>},

@@ -252,6 +252,8 @@ int LinkedFileNeedRange(int16_t file, const void* range, uint16_t flags, uint16_
   LinkedFileRecord* r = LinkedFileGet(file, 0);
   if (r == nullptr) return msg::kOutOfMemory;
   if (number) *number = uint16_t(r - LinkedFileTable);
+  // Only a temporary range item makes a record for an open file.
+  if (file >= 0) g_linkedLastTemp = r;
   RangeDesc d;
   std::memcpy(&d, range, sizeof d);
   return LinkedFileNeed(flags, &d, r);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 #include <string>
+#include "mbcs.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "refs_neighbours.h"
@@ -162,3 +163,11 @@ VLX_STANDIN(file) void* ArgLinkedFile(const void*) { return nullptr; }
 
 // Sheet names of files that are not loaded.
 VLX_STANDIN(file) const char* ExtSheetName(int16_t, int) { return nullptr; }
+
+VLX_STANDIN(file) int ExtSheetFindByName(const char* text, int16_t file) {
+  for (int s = 0; s < 256; ++s) {
+    const char* name = ExtSheetName(file, s);
+    if (name && StrCompareNoCase(name, text) == 0) return s;
+  }
+  return -1;
+}
