@@ -5,7 +5,6 @@
 // switched onto for every read or write of those cells.
 #include "linkedfile.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "argref.h"
@@ -39,6 +38,7 @@ uint8_t g_linkedReadingFlags = 0;
 namespace {
 
 constexpr uint8_t kTagLinkedTable = 19;
+constexpr uint8_t kTagLinkedSheets = 20;
 constexpr uint16_t kGrowRecords = 4;
 constexpr uint16_t kMsgCannotOpen = 9305;
 constexpr int16_t kUndoLinkedTable = 100;
@@ -105,13 +105,32 @@ bool Grow() {
   return true;
 }
 
+// Per-sheet tables come from pool 0xF000 like the record table, but their
+// entries hold native pointers: the block is taken 8 bytes longer and the
+// table starts at the next multiple of 8 past its start, the distance kept
+// in the byte before it.
+SheetCellTableEntry* SheetsAlloc() {
+  constexpr uint32_t bytes = uint32_t(kSheetCount) * sizeof(SheetCellTableEntry) + 8;
+  static_assert(bytes <= kBlockSizeMax);
+  auto* raw = static_cast<uint8_t*>(BlockAlloc(kPoolZero, uint16_t(bytes), kTagLinkedSheets));
+  if (raw == nullptr) return nullptr;
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(raw) + 8) & ~uintptr_t(7);
+  auto* table = reinterpret_cast<uint8_t*>(at);
+  table[-1] = uint8_t(table - raw);
+  return reinterpret_cast<SheetCellTableEntry*>(table);
+}
+void SheetsFree(SheetCellTableEntry* sheets) {
+  auto* table = reinterpret_cast<uint8_t*>(sheets);
+  BlockFree(table - table[-1]);
+}
+
 void FreeSheets(LinkedFileRecord* r) {
   if (r->sheets == nullptr) return;
   for (int s = 0; s < kSheetCount; ++s) {
     SheetCellTableEntry& e = r->sheets[s];
     if (e.nameBlock != nullptr || e.sheetBlock != nullptr) SheetBlocksFree(e.nameBlock, e.sheetBlock);
   }
-  std::free(r->sheets);
+  SheetsFree(r->sheets);
   r->sheets = nullptr;
 }
 
@@ -219,9 +238,8 @@ int LinkedFileSheetsEnsure(int n, LinkedFileRecord* r) {
   if (n >= kSheetCount) return msg::kOutOfMemory;
   if (r->sheets == nullptr) {
     // Every sheet number has its entry, as in the open files' table: the
-    // store switched onto it may look at any. The entries hold native
-    // pointers, so the table is aligned for them.
-    r->sheets = static_cast<SheetCellTableEntry*>(std::calloc(kSheetCount, sizeof(SheetCellTableEntry)));
+    // store switched onto it may look at any.
+    r->sheets = SheetsAlloc();
     if (r->sheets == nullptr) return msg::kOutOfMemory;
     for (int s = 0; s < kSheetCount; ++s) EmptyLinkedEntry(r->sheets[s], 0);
   }

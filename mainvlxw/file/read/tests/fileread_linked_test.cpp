@@ -92,7 +92,8 @@ TEST_F(Linked, AFormulaReadsACellOfAFileThatIsNotOpen) {
       r = &LinkedFileTable[i];
     }
   ASSERT_NE(r, nullptr);
-  ASSERT_GE(r->highestSheet, 0);
+  const int16_t highestSheet = r->highestSheet;
+  ASSERT_GE(highestSheet, 0);
   const uint16_t* needed = r->sheets[0].neededBox;
   EXPECT_EQ(needed[0], 0);
   EXPECT_EQ(needed[1], 0);
@@ -103,8 +104,10 @@ TEST_F(Linked, AFormulaReadsACellOfAFileThatIsNotOpen) {
   EXPECT_EQ(ExtCellFind(r, MakeCellAddr(5, 0, 20)), 0u);
   ExtFileEntry* e = EntryOf(dos("LNKA.WK4"));
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->flags & (kLinkedCellsToRead | kLinkedNamesToRead | kLinkedSheetsToRead), 0) << "all served";
-  EXPECT_EQ(e->status, 0);
+  const uint8_t flags = e->flags;
+  const uint16_t status = e->status;
+  EXPECT_EQ(flags & (kLinkedCellsToRead | kLinkedNamesToRead | kLinkedSheetsToRead), 0) << "all served";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(Linked, ACellOutsideTheBoxesReadWidensTheBoxAndIsReadNext) {
@@ -136,7 +139,8 @@ TEST_F(Linked, AFileThatCannotBeReadGivesErrAndKeepsItsError) {
   VsDropMany(1);
   ExtFileEntry* e = EntryOf(dos("NOFILE.WK4"));
   ASSERT_NE(e, nullptr);
-  EXPECT_NE(e->status, 0);
+  const uint16_t status = e->status;
+  EXPECT_NE(status, 0);
 }
 
 // A name of the file on disk is read with the file's names; when the file
@@ -205,14 +209,20 @@ TEST_F(Linked, ARecordReleasedIsTakenAgain) {
   LinkedFileRecord* a = LinkedFileGet(-5, 0);
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(LinkedFileSheetsEnsure(3, a), 0);
-  EXPECT_NE(a->pool, 0);
-  EXPECT_EQ(a->highestSheet, 3);
+  const uint16_t pool = a->pool;
+  const int16_t highest = a->highestSheet;
+  EXPECT_NE(pool, 0);
+  EXPECT_EQ(highest, 3);
   const auto index = a - LinkedFileTable;
   EXPECT_EQ(LinkedFileGet(-5, 0), a) << "found again";
   LinkedFileRelease(a);
-  EXPECT_EQ(LinkedFileTable[index].file, -1);
-  EXPECT_EQ(LinkedFileTable[index].sheets, nullptr);
-  EXPECT_EQ(LinkedFileTable[index].pool, 0);
+  const LinkedFileRecord released = LinkedFileTable[index];
+  const int16_t file = released.file;
+  const uint16_t poolAfter = released.pool;
+  SheetCellTableEntry* const sheets = released.sheets;
+  EXPECT_EQ(file, -1);
+  EXPECT_EQ(sheets, nullptr);
+  EXPECT_EQ(poolAfter, 0);
   // Four records fit the first block; the released one is among them.
   const uint16_t count = LinkedFileCount;
   for (int i = 0; i < count; ++i) ASSERT_NE(LinkedFileGet(int16_t(-10 - i), 0), nullptr);
