@@ -132,6 +132,7 @@ uint16_t textToValue(void* value, const char* text, uint16_t, void** reference) 
     t = t.substr(close + 2);
   }
   if (TestRef* n = nameIn(file, t)) {
+    if (n->kind == 10) return 9248;   // a name no longer defined
     *reference = n;
     return 0;
   }
@@ -290,6 +291,19 @@ uint16_t sortDataSet(const void* range, uint16_t run) {
 }
 uint16_t sortKeyLimit() { return static_cast<uint16_t>(g_host.userKeys.size() > 1 ? g_host.userKeys.size() - 1 : 0); }
 void fileGoTo(int16_t id) { g_host.fileGoTos.push_back(id); }
+int cellStyleAndFont(uint32_t a, int, uint32_t* word, const void** style, const void** font, uint16_t*) {
+  auto it = g_host.attrs.find(a);
+  *word = it != g_host.attrs.end() ? it->second : 0;
+  *style = nullptr;
+  *font = nullptr;
+  return 0;
+}
+int changeAttrs(const void* d, uint32_t mask, uint32_t value) {
+  Desc desc{};
+  std::memcpy(&desc, d, sizeof desc);
+  g_host.attrChanges.push_back({desc.start, desc.end, mask, value});
+  return 0;
+}
 // Pool items do not move: a slot holds the item's own address.
 void* poolAlloc(uint16_t, uint16_t size, uint16_t) {
   void* p = std::calloc(1, size);
@@ -366,6 +380,8 @@ HostResult serve(int16_t n, uint16_t count, const uint16_t* words, bool gate) {
     case hs::kCellPointerGoTo: return HostService<&pointerGoTo>(words, count);
     case kHsSlotAlloc: return HostService<&poolAlloc>(words, count);
     case hs::kTextById: return HostService<&textById>(words, count);
+    case hs::kCellStyleAndFont: return HostService<&cellStyleAndFont>(words, count);
+    case hs::kRangeChangeAttrs: return HostService<&changeAttrs>(words, count);
     case hs::kSortDataRangeGet: return HostService<&sortDataGet>(words, count);
     case hs::kSortKeyGet: return HostService<&sortKeyGet>(words, count);
     case hs::kSortKeySet: return HostService<&sortKeySet>(words, count);

@@ -79,6 +79,13 @@ struct TestHost {
   std::vector<std::pair<uint16_t, uint32_t>> keysSet;   // (number, order)
   std::vector<std::pair<const void*, uint16_t>> dataSet;   // (range, sort at once)
   std::vector<int16_t> fileGoTos;
+  // Cell attribute words (428) and the changes made to ranges (409):
+  // start, end, mask, value.
+  std::map<uint32_t, uint32_t> attrs;
+  struct AttrChange {
+    uint32_t start, end, mask, value;
+  };
+  std::vector<AttrChange> attrChanges;
   int poolItems = 0;                                 // live items of 919
   void* slots[4] = {};
 

@@ -328,4 +328,61 @@ TEST_F(Runs, MovingTheOutputToAnotherSheetKeepsTheQueryWithoutCriteria) {
   EXPECT_EQ(DclAddrSheet(DclOutputBase(engine(), current())), 1);
 }
 
+TEST_F(Runs, ATableWhoseNameWasDeletedIsFoundAgainByItsRangeText) {
+  ASSERT_EQ(output("A:F1"), 0);
+  emp->kind = 10;   // the name is deleted; formulas still hold it
+  Host().written = 1;
+  ASSERT_EQ(DCLDOEXTRACT(session, 0), 0);
+  const DclTableRec* t = current()->firstTable;
+  ASSERT_EQ(Host().lastInputs.size(), 1u);
+  const auto* now = static_cast<const TestRef*>(Host().lastInputs[0]);
+  EXPECT_EQ(now->start, H::at(0, 0));
+  EXPECT_EQ(now->end, H::at(2, 4));
+  EXPECT_EQ(val(t->rangeValue), static_cast<const void*>(now));
+  EXPECT_STRNE(t->correlation, "EMP");
+}
+
+TEST_F(Runs, WithSeveralTablesADeletedNameCannotBeRenewed) {
+  Host().table("DEPTS", H::at(0, 10), {"DEPT", "BOSS"}, 2);
+  DclTableRec t{};
+  std::strcpy(t.correlation, "DEPTS");
+  t.fileId = -1;
+  DclTableRec* made = nullptr;
+  ASSERT_EQ(DCLSETNEXTSELECTEDINPUTTABLE(session, &t, &made), 0);
+  ASSERT_EQ(output("A:F1"), 0);
+  emp->kind = 10;
+  EXPECT_EQ(DCLDOEXTRACT(session, 0), kDclFailed);
+  EXPECT_EQ(lastCode(), 11279u);
+  EXPECT_TRUE(Host().dispatches.empty());
+}
+
+TEST_F(Runs, TheOutputColumnsKeepTheFormatsTheUserGaveThem) {
+  ASSERT_EQ(output("A:F1"), 0);
+  Host().written = 2;
+  ASSERT_EQ(DCLDOEXTRACT(session, 0), 0);
+  // The user formats the DEPT column's heading and first record.
+  Host().attrs[H::at(6, 0)] = 0x1234;
+  Host().attrs[H::at(6, 1)] = 0x5678;
+  Host().attrChanges.clear();
+  ASSERT_EQ(DCLDOEXTRACT(session, 0), 0);
+  const DclFieldRec* dept = current()->fieldArray[1];
+  uint32_t words[2] = {};
+  std::memcpy(words, dept->work, sizeof words);
+  EXPECT_EQ(words[0], 0x1234u);
+  EXPECT_EQ(words[1], 0x5678u);
+  // The old output is reset first; the heading gets its word back after
+  // the run, and the records of a plain column keep the table's own.
+  ASSERT_GE(Host().attrChanges.size(), 2u);
+  EXPECT_EQ(Host().attrChanges[0].mask, 6015u);
+  EXPECT_EQ(Host().attrChanges[0].value, 127u);
+  bool heading = false, records = false;
+  for (const auto& c : Host().attrChanges) {
+    heading = heading || (c.start == H::at(6, 0) && c.mask == 1919 && c.value == 0x1234);
+    records = records || c.value == 0x5678;
+  }
+  EXPECT_TRUE(heading);
+  EXPECT_FALSE(records);
+  EXPECT_EQ(+dept->formatFlag, 1);
+}
+
 }  // namespace
