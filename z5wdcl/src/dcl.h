@@ -111,7 +111,7 @@ struct DclEngine {
   DclCandidates candidates;
   uint32_t callerValue;
   HostEnvRecord* env;
-  uint8_t rest[768];   // the run, file and event fields of the engine
+  uint8_t rest[768];   // the run, file and event fields of the engine (the run's first: DclRun)
 };
 
 struct DclQueryRec {

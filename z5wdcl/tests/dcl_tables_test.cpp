@@ -294,4 +294,21 @@ TEST_F(Tables, ATableIsReferencedByACriteriaCellOfOneOfItsFields) {
   EXPECT_EQ(answer, 0);
 }
 
+TEST_F(Tables, ReplayingTheUndoJournalMovesTheOutputRecordInPlace) {
+  Host().table("EMP", H::at(0, 0), {"NAME", "DEPT"}, 4);
+  ASSERT_EQ(addFirst("EMP"), 0);
+  DclTableRec t = at("A:F1");
+  ASSERT_EQ(DCLSETSELECTEDOUTPUTTABLE(session, &t, 0), 0);
+  DclTableRec* const record = current()->outputTable;
+  Host().replaying = 1;
+  DclTableRec back = at("A:J3");
+  ASSERT_EQ(DCLSETSELECTEDOUTPUTTABLE(session, &back, 0), 0);
+  EXPECT_EQ(val(current()->outputTable), record);
+  EXPECT_STREQ(record->tableText, "A:J3");
+  EXPECT_EQ(val(current()->outputRange), val(record->rangeValue));
+  EXPECT_EQ(static_cast<const TestRef*>(record->rangeValue)->start, H::at(9, 2));
+  // The formats of the new place were taken up at once.
+  EXPECT_EQ(current()->options & kQueryOptRenewFormats, 0);
+}
+
 }  // namespace
