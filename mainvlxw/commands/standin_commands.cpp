@@ -10,7 +10,6 @@ VLX_STANDIN(commands) int FunctionListEdit(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DialogObjectTest(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ContextTextCommand(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int ListItemFind(DlgCommandArgs*) { return 0; }
-VLX_STANDIN(commands) int DrawItemListApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int QueryRangeDialogApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PrefixCharInsert(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int DialogPlace(DlgCommandArgs*) { return 0; }

@@ -253,6 +253,12 @@ int RecentFilesCountSet(DlgCommandArgs* args);   // number of recent files
 int GoToTextCommand(DlgCommandArgs* args);   // goes to a typed range or name
 int RangeDialogApply(DlgCommandArgs* args, uint16_t id);   // fit column widths (1695) or redraw (1696)
 int DrawItemListApply(DlgCommandArgs* args);   // item list of the selected drawn objects
+// ItemLinesBuild: a typed text as the list of lines a drawn list keeps:
+// line ends (carriage returns and line feeds) at the start dropped, a run of
+// them inside the text dropped too and replaced by one NUL when it holds a
+// carriage return, the list ended by two NULs; its length, or -1 when it
+// does not fit the size.
+int ItemLinesBuild(const char* text, char* out, int size);
 int RangeSelectionTest(DlgCommandArgs* args);   // one-cell range test
 int QueryRangeDialogApply(DlgCommandArgs* args);   // query range command from a list choice
 int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id);   // number format apply (1731) and reset (1732)

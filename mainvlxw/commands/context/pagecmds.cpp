@@ -11,7 +11,9 @@
 #include "chartui.h"
 #include "command.h"
 #include "commands.h"
+#include "ctlobject.h"
 #include "dispdefaults.h"
+#include "drawtool.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "exchange.h"
@@ -178,6 +180,8 @@ int PageHeaderFooterApply(DlgCommandArgs* args) {
   }
   for (int t = 0; t < 2; ++t)
     for (int p = 0; p < 3; ++p) RecordSetText(kTexts[t][p], parts[t][p]);
+  // A dialog without the size list leaves the print size as it is.
+  if (DlgArgControl(args, 6) == nullptr) return 0;
   const int32_t s = Send(args, 6, kGetSelection);
   if (s < 0 || s > kSizeManual) return 0;
   if (const int e = SetByte(kOptionPrintSize, s)) return Shown(e);
@@ -445,4 +449,87 @@ int StyleDefaultsApply(DlgCommandArgs* args) {
   DlgArgText(args, 0, face, sizeof face);
   DlgArgText(args, 1, size, sizeof size);
   return Shown(StyleDefaultsWrite(face, size));
+}
+
+// ---------------------------------------------------------------- drawn objects' item lists
+
+namespace {
+
+constexpr char kGroupByte = 1;
+constexpr char kCarriageReturn = 13, kLineFeed = 10;
+
+bool LineEndAt(const char* p) { return p[0] == kGroupByte && (p[1] == kCarriageReturn || p[1] == kLineFeed); }
+
+// The bytes of the character at p: a group byte starts two, or three for
+// the groups 16-23.
+int CharBytes(const char* p) {
+  const unsigned char b = static_cast<unsigned char>(p[0]);
+  if (b == 0 || b > 31) return 1;
+  const int n = (b & 0x18) == 0x10 ? 3 : 2;
+  for (int i = 1; i < n; ++i)
+    if (p[i] == 0) return i;
+  return n;
+}
+
+}  // namespace
+
+int ItemLinesBuild(const char* text, char* out, int size) {
+  // The leading line ends start no item.
+  while (LineEndAt(text)) text += 2;
+  int n = 0;
+  while (*text != 0) {
+    if (LineEndAt(text)) {
+      bool carriage = false;
+      while (LineEndAt(text)) {
+        carriage = carriage || text[1] == kCarriageReturn;
+        text += 2;
+      }
+      if (*text == 0) break;
+      if (carriage) {
+        if (n + 1 >= size - 1) return -1;
+        out[n++] = 0;
+      }
+      continue;
+    }
+    const int bytes = CharBytes(text);
+    if (n + bytes >= size - 1) return -1;
+    std::memcpy(out + n, text, static_cast<size_t>(bytes));
+    n += bytes;
+    text += bytes;
+  }
+  out[n++] = 0;
+  out[n++] = 0;
+  return n;
+}
+
+int DrawItemListApply(DlgCommandArgs* args) {
+  constexpr int kTextBytes = 2049, kLabelBytes = 513;
+  const int32_t selection = Send(args, 0, kGetSelection);
+  int16_t choice = -1;
+  char* text = static_cast<char*>(DlgBlockAlloc(kTextBytes));
+  char* lines = static_cast<char*>(DlgBlockAlloc(kTextBytes + 2));
+  if (text == nullptr || lines == nullptr) {
+    if (text != nullptr) DlgBlockFree(text);
+    if (lines != nullptr) DlgBlockFree(lines);
+    return -1;
+  }
+  text[0] = 0;
+  if (selection == 0) {
+    choice = 1;
+    DlgArgText(args, 1, text, kTextBytes);
+  } else if (selection > 0) {
+    choice = 0;
+    DlgArgText(args, 2, text, kTextBytes);
+  }
+  char label[kLabelBytes];
+  DlgArgText(args, 3, label, sizeof label);
+  const int length = ItemLinesBuild(text, lines, kTextBytes + 2);
+  int answer = 0;
+  if (length > 0) {
+    const ButtonRequest request{choice, label, reinterpret_cast<const uint8_t*>(lines), static_cast<uint16_t>(length)};
+    answer = SelectionPropertySet(kPropButton, reinterpret_cast<uintptr_t>(&request), 0);
+  }
+  DlgBlockFree(text);
+  DlgBlockFree(lines);
+  return answer;
 }

@@ -262,4 +262,29 @@ TEST_F(PageCommands, TheLinkDialogRefusesEachMissingOrWrongField) {
   }
 }
 
+TEST(ItemLines, LineEndsSplitTheTextIntoItems) {
+  // The program's carriage return and line feed are two bytes each.
+  const std::string cr = "\x01\x0D", lf = "\x01\x0A";
+  struct Case {
+    std::string text, lines;
+  };
+  const Case cases[] = {
+      {"One" + cr + lf + "Two", std::string("One\0Two\0\0", 9)},
+      {cr + lf + cr + lf + "One", std::string("One\0\0", 5)},            // leading ends start nothing
+      {"One" + cr + lf + cr + lf + "Two", std::string("One\0Two\0\0", 9)},  // a run gives one end
+      {"One" + lf + "Two", std::string("OneTwo\0\0", 8)},                  // feeds alone join the lines
+      {"One" + cr + lf, std::string("One\0\0", 5)},                      // a run at the end is dropped
+      {"", std::string("\0\0", 2)},
+      {"A\x11\x01\x0D" + cr + "B", std::string("A\x11\x01\x0D\0B\0\0", 8)},  // a character's own bytes
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    const int n = ItemLinesBuild(c.text.c_str(), out, sizeof out);
+    ASSERT_GT(n, 0) << c.text;
+    EXPECT_EQ(std::string(out, size_t(n)), c.lines) << c.text;
+  }
+  char small[4];
+  EXPECT_EQ(ItemLinesBuild("Longer", small, sizeof small), -1);
+}
+
 }  // namespace
