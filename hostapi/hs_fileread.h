@@ -18,4 +18,8 @@ constexpr uint16_t kFileCharsetSelect = 529;
 constexpr uint16_t kFileTextTranslate = 561;
 constexpr uint16_t kVsRoundSignificant = 213;
 
+// The file option dialogs.
+constexpr uint16_t kFilePasswordDialog = 1192;   // FilePasswordDialog
+constexpr uint16_t kQuestionDialog = 692;        // QuestionDialog
+
 }  // namespace hs

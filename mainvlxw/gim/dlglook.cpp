@@ -18,6 +18,8 @@ HBRUSH g_backgroundBrush = 0;
 
 }  // namespace
 
+uint16_t CurrentDialogWindow = 0;
+
 void DialogLookSet(int on) {
   g_interfaceFlags = static_cast<uint8_t>(on ? (g_interfaceFlags | 1) : (g_interfaceFlags & ~1));
 }

@@ -206,6 +206,8 @@ UINT FileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // FileDialogValidate: 0 to accept the name (program character set), 1 to
 // refuse it (the reason shown, the focus back on the dialog).
 int FileDialogValidate(const char* name);
+// FileDialogCommand: the hook's answer to a command of its dialog.
+int FileDialogCommand(int id, HWND control, uint16_t notification);
 // FileDialogCurrentType: the type list entry of the type box's selection;
 // FileDialogTypeIndex: the first index whose entry is the type, else 0.
 uint16_t FileDialogCurrentType();

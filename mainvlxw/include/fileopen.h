@@ -213,13 +213,31 @@ BOOL TextOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 // stored in the options; *separator (may be null) the separator text the
 // options give for it.
 uint16_t TextImportDetect(const char* name, const char** separator);
-// The option dialogs: the password dialog answers non-zero when cancelled
-// (a typed password into the 46-byte buffer); the reservation and
-// save-options dialogs answer the choice, 8 when cancelled.
-int FilePasswordDialog(const char* name, int a, int b, char* password);
-int FileReserveDialog(const char* name);
-int FileSaveOptionsDialog(const char* name);
-// FileSetPasswordDialog: the new password of a save (outside: no file
-// dialog is open, the record is the caller's); 0, or 300 when cancelled.
+// The file option dialogs. Each answers 0, or 300 when the user cancelled,
+// and leaves its choice in the record. Outside 1: no file dialog is open,
+// the record is the caller's (at least its password and option words) and
+// the dialog runs over the frame from the resource module; outside 0: over
+// the running file dialog, on its request (record may then be null).
+// FileReserveDialog: the reservation choice (0 the file is free, 1 take it
+// or open anyway, 8 cancelled); check 1 first asks whether anyone holds
+// the file. FilePasswordDialog: the password of a protected file into the
+// record's password (at most 15 characters), the open password given 1;
+// with check 1 a file that wants none is not asked for. Host service 1192.
+// FileSetPasswordDialog: a new password typed twice alike (the save
+// password given 1), or none. FileSaveOptionsDialog: what a save does with
+// an existing file (save choice 1 or 0 by button, 2 when there is none, 8
+// cancelled).
 struct FileDialogRequest;
+int FileReserveDialog(const char* name, int outside, int check, FileDialogRequest* record);
+int FilePasswordDialog(const char* name, int outside, int check, FileDialogRequest* record);
 int FileSetPasswordDialog(int outside, FileDialogRequest* record);
+int FileSaveOptionsDialog(const char* name, int outside, FileDialogRequest* record);
+// FileOptionsRecordClear: a caller's record of the option dialogs wiped,
+// the password it held included.
+void FileOptionsRecordClear(FileDialogRequest* record);
+// QuestionDialog: a two-button question with help (F1 opens the help file
+// at the topic) from the module's template, its title, message and the
+// buttons' labels ("first|second") strings of the module. 1 when the first
+// button was chosen, else 0. Host service 692.
+int QuestionDialog(uint16_t templateId, uint16_t title, uint16_t message, uint16_t buttons, uint16_t helpTopic,
+                   HWND owner, HINSTANCE module);

@@ -29,6 +29,10 @@ COLORREF DialogBackgroundColourGet();
 void DialogBackgroundMake();
 void DialogBackgroundFree();
 void DialogLookApply(HWND window);
+// CurrentDialogWindow: the program's dialog that is open (0 when none);
+// each dialog takes it on opening and puts the previous one back when it
+// is destroyed.
+extern uint16_t CurrentDialogWindow;
 constexpr COLORREF kDialogBackground = 0xC0C0C0;
 constexpr int16_t kGreatLookingDefault = 2;
 

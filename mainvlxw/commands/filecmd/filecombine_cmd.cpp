@@ -22,9 +22,12 @@ constexpr int kPasswordNeeded = 2;
 constexpr int kModeCopy = 1, kModeAdd = 0, kModeSubtract = 2;
 
 int PasswordAsked(const char* name, char* password) {
+  FileDialogRequest asked{};
   MacroSuspend();
-  const int refused = FilePasswordDialog(name, 1, 1, password);
+  const int refused = FilePasswordDialog(name, 1, 1, &asked);
   MacroResume();
+  if (refused == 0) std::memcpy(password, asked.password, sizeof asked.password);
+  FileOptionsRecordClear(&asked);
   return refused;
 }
 
@@ -48,7 +51,9 @@ int FileCombineCommand(int mode, const char* name, const char* password, const c
       if (PasswordAsked(full, asked) != 0) return 0;
       password = asked;
     }
-    if (int e = FileCheckPassword(password)) return e;
+    const int e = FileCheckPassword(password);
+    explicit_bzero(asked, sizeof asked);
+    if (e != 0) return e;
   } else if (opened != 0) {
     return opened;
   }

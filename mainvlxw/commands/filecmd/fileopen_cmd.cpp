@@ -334,6 +334,11 @@ int FileOpenCommand(const char* name, const char* password, uint16_t reservation
   const uint16_t givenKind = openKind;
   uint16_t kind = openKind;
   char typed[kDlgPasswordBytes] = "";
+  // The password is kept no longer than the command runs.
+  struct WipeTyped {
+    char* p;
+    ~WipeTyped() { explicit_bzero(p, kDlgPasswordBytes); }
+  } wipeTyped{typed};
   if (password != nullptr) FileNameCopy(typed, password);
   int r = 0;
   if (mode == kFileCmdReturn || mode == kFileCmdInteractive || mode == kFileCmdQuiet) {
@@ -376,20 +381,26 @@ int FileOpenCommand(const char* name, const char* password, uint16_t reservation
       return FileNewFromTemplate(full, nullptr, kPlaceBefore);
     }
     if ((mode == kFileCmdReturn || mode == kFileCmdInteractive)) {
+      // The option dialogs answer in a record of their own, wiped once the
+      // password it may hold has been taken.
+      FileDialogRequest asked{};
+      struct Wipe {
+        FileDialogRequest* r;
+        ~Wipe() { FileOptionsRecordClear(r); }
+      } wipe{&asked};
       if (typed[0] == 0) {
-        char asked[kDlgPasswordBytes] = "";
-        if (FilePasswordDialog(full, 1, 1, asked) != 0) {
+        if (FilePasswordDialog(full, 1, 1, &asked) != 0) {
           ImportIntoCurrentFile = 0;
           return 0;
         }
-        if (asked[0] != 0) FileNameCopy(typed, asked);
+        if (asked.password[0] != 0) FileNameCopy(typed, asked.password);
       }
       if (reservation == 9) {
-        reservation = static_cast<uint16_t>(FileReserveDialog(full));
-        if (reservation == 8) {
+        if (FileReserveDialog(full, 1, 1, &asked) != 0) {
           ImportIntoCurrentFile = 0;
           return 0;
         }
+        reservation = asked.reservationChoice;
       }
     }
     r = FileWorksheetOpen(variant, full, typed[0] ? typed : nullptr, reservation, mode);

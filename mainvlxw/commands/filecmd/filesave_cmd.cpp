@@ -221,6 +221,11 @@ int FileSaveAsCommand(const char* name, uint16_t fileType, const char* password,
                       uint16_t passwordFlag, uint16_t mode, const char* range) {
   char target[kFileNameBytes] = "";
   char typedPassword[kDlgPasswordBytes] = "";
+  // The password is kept no longer than the command runs.
+  struct WipeTyped {
+    char* p;
+    ~WipeTyped() { explicit_bzero(p, kDlgPasswordBytes); }
+  } wipeTyped{typedPassword};
   if (password != nullptr) FileNameCopy(typedPassword, password);
   bool fromCurrent = false;
   if (mode == kFileCmdReturn && name == nullptr) {
@@ -238,8 +243,10 @@ int FileSaveAsCommand(const char* name, uint16_t fileType, const char* password,
       if (d != 0) return 0;
       if (result.description[0] != 0) DocInfoSetText(CurrentFile(), kDocFieldComments, result.description);
       FileNameCopy(target, result.name);
-      reservation = result.reservationChoice;
+      // What the dialog's save options chose for an existing file.
+      reservation = result.saveChoice;
       FileNameCopy(typedPassword, result.password);
+      explicit_bzero(result.password, sizeof result.password);
       passwordFlag = result.savePasswordGiven;
     }
   } else if (!FileNameCopy(target, name)) {
@@ -257,8 +264,10 @@ int FileSaveAsCommand(const char* name, uint16_t fileType, const char* password,
     if (!(fileType == kTypeWorksheetSave && worksheetName)) fileType = type;
   }
   if (mode == kFileCmdReturn && reservation == 9 && fileType != kTypeWorksheetSave && !fromCurrent) {
-    reservation = static_cast<uint16_t>(FileSaveOptionsDialog(target));
-    if (reservation == 8) return 0;
+    FileDialogRequest asked{};
+    asked.fileType = fileType;
+    if (FileSaveOptionsDialog(target, 1, &asked) != 0) return 0;
+    reservation = asked.saveChoice;
   }
   if (fileType != kTypeTable && fileType != kTypeTableToo) {
     DbTableRecordsRefresh(CurrentFile(), 0);
@@ -419,8 +428,9 @@ int FileSaveAsDialogCommand(uint16_t kind, DlgCommandArgs* args) {
   if (d != 0) return d == kMsgCancelledFile || d == kMsgDialogFailedFile ? 0 : d;
   WaitIndicatorShow(1);
   if (result.description[0] != 0) DocInfoSetText(CurrentFile(), kDocFieldComments, result.description);
-  const int r = FileSaveAsCommand(result.name, result.fileType, result.password, result.reservationChoice,
+  const int r = FileSaveAsCommand(result.name, result.fileType, result.password, result.saveChoice,
                                   result.savePasswordGiven, kFileCmdAfterDialog, result.range);
+  explicit_bzero(result.password, sizeof result.password);
   WaitIndicatorShow(0);
   return r;
 }
@@ -436,8 +446,9 @@ int FileBrowseSaveAs(uint16_t kind, DlgCommandArgs* args) {
     return 0;
   }
   RepaintChain(owner, 3);
-  int r = FileSaveAsCommand(result.name, result.fileType, result.password, result.reservationChoice,
+  int r = FileSaveAsCommand(result.name, result.fileType, result.password, result.saveChoice,
                             result.savePasswordGiven, kFileCmdAfterDialog, result.range);
+  explicit_bzero(result.password, sizeof result.password);
   SetControlText(args, 0, result.name);
   if (r == kMsgSavedNoDocInfo) r = 0;
   return r;

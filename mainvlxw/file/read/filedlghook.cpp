@@ -20,6 +20,7 @@
 #include "fileerr.h"
 #include "filedlg.h"
 #include "fileopen.h"
+#include "ifstart.h"
 #include "filesave.h"
 #include "mbcs.h"
 #include "argref.h"
@@ -43,6 +44,8 @@ constexpr uint16_t kMsgNoStore = 9409;
 constexpr uint16_t kMsgPictureHere = 9287;
 constexpr uint16_t kMsgNameLong = 9333;
 constexpr uint16_t kModeDialog = 3;
+// The frame's question for the help topic of the active window.
+constexpr UINT kMsgHelpTopicQuery = 2164;
 // The platform's controls of the file dialog.
 constexpr int kCtlTypeBox = cmb1;
 // How many names of a selection are taken at most.
@@ -505,9 +508,13 @@ int FileDialogValidate(const char* name) {
     FileDialogMessage(kMsgNoStore, nullptr, 0, 0, 0, nullptr);
     return refuse(dialog);
   }
+  // A text or database table chosen with the into-current button is read
+  // into the current file instead of a file of its own.
+  ImportIntoCurrentFile =
+      uint16_t(oneOf(type, {kTypeText, 19, 20}) && q->kind == kDlgOpen && q->intoCurrentFile ? 1 : 0);
   if (q->saveDialog) {
     if (FileOpenNameCheck(name, 1, 0) != 0) return refuse(dialog);
-    if (FileSaveOptionsDialog(name) != 0) return refuse(dialog);
+    if (FileSaveOptionsDialog(name, 0, q) != 0) return refuse(dialog);
     if (q->kind == kDlgSaveAs || q->kind == kDlgSaveAsToo || q->kind == kDlgSaveAsPath) {
       if (!oneOf(type, {kTypeText, 19, 20, kTypeTemplate, 17, 4}) && FileSetPasswordDialog(0, q) != 0)
         return refuse(dialog);
@@ -534,10 +541,12 @@ int FileDialogValidate(const char* name) {
   }
   if (FileExistsCheck(name, 0) != 0) return refuse(dialog);
   if (q->kind == kDlgOpen || q->kind == kDlgOpenToo) {
-    if (FileOpenNameCheck(q->chosenName, 0, 0) != 0) return refuse(dialog);
-    char password[kDlgPasswordBytes] = "";
-    if (FilePasswordDialog(q->chosenName, 1, 1, password) != 0) return refuse(dialog);
-    if (password[0]) copyText(q->password, password, sizeof q->password);
+    if (!(q->intoCurrentFile && (type == 19 || type == 20)) && FileOpenNameCheck(q->chosenName, 0, 0) != 0)
+      return refuse(dialog);
+    // Each name is asked for its password and its reservation before the
+    // dialog lets it go.
+    if (FilePasswordDialog(q->chosenName, 0, 1, q) != 0) return refuse(dialog);
+    if (FileReserveDialog(q->chosenName, 0, 1, q) != 0) return refuse(dialog);
     if (type == kTypeText) FileRequestTextOptions(q);
   }
   return 0;
@@ -717,7 +726,11 @@ void textOptionsRun(FileDialogRequest* q, HWND d) {
   ModeIndicatorSet(kModeDialog | kModeLeaveBusy);
 }
 
-int fileDialogCommand(FileDialogRequest* q, int id, uint16_t notification) {
+}  // namespace
+
+int FileDialogCommand(int id, HWND, uint16_t notification) {
+  FileDialogRequest* q = g_fileDialogCurrent;
+  if (!q) return 0;
   HWND d = dialogOf(q);
   switch (id) {
     case IDOK: {
@@ -800,8 +813,6 @@ int fileDialogCommand(FileDialogRequest* q, int id, uint16_t notification) {
   }
 }
 
-}  // namespace
-
 UINT FileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   FileDialogRequest* q = g_fileDialogCurrent;
   if (!q) return 0;
@@ -810,19 +821,38 @@ UINT FileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       ModeIndicatorSet(kModeDialog | kModeEnterBusy);
       q->dialogWindow = uint16_t(dialog);
+      CurrentDialogWindow = uint16_t(dialog);
       DialogNameText[0] = 0;
       g_cancelMark = 0;
       if (q->kind == kDlgOpen || q->kind == kDlgOpenToo || q->kind == kDlgSaveAs || q->kind == kDlgSaveAsToo ||
           q->kind == kDlgSaveAsPath) {
         if (HWND d = GetDlgItem(dialog, kCtlDescription)) SendMessage(d, EM_LIMITTEXT, kDlgDescriptionBytes - 1, 0);
       }
+      DialogLookApply(dialog);
       FileSaveDialogInit();
       FileDialogTypeChanged();
       return 1;
     case WM_COMMAND:
-      return UINT(fileDialogCommand(q, int(wParam), HIWORD(LPARAM32(lParam))));
+      return UINT(FileDialogCommand(int(wParam), HWND(LOWORD(LPARAM32(lParam))), HIWORD(LPARAM32(lParam))));
+    case kMsgHelpTopicQuery:
+      if (auto* topic = reinterpret_cast<uint16_t*>(lParam)) *topic = q->helpTopic;
+      return 1;
+    case WM_SETCURSOR:
+      return MouseCursorHeld() ? 1 : 0;
+    case WM_CTLCOLOR: {
+      const HWND control = HWND(LOWORD(LPARAM32(lParam)));
+      if (control != 0 && control == GetDlgItem(dialog, kCtlDescription)) {
+        // An open dialog's description is only shown, on the dialog's grey;
+        // a save dialog's is typed into as any edit.
+        if (q->saveDialog) return 0;
+        SetBkColor(HDC(wParam), RGB(192, 192, 192));
+        return UINT(uintptr_t(GetStockObject(LTGRAY_BRUSH)));
+      }
+      return UINT(uintptr_t(DialogColour(HDC(wParam), control, HIWORD(LPARAM32(lParam)))));
+    }
     case WM_DESTROY:
       q->dialogWindow = 0;
+      CurrentDialogWindow = 0;
       ModeIndicatorSet(kModeDialog | kModeLeaveBusy);
       // The platform's dialog still frees its own state on this message.
       return 0;

@@ -12,6 +12,7 @@
 #include "wkscipher.h"
 
 #include "fileopen.h"
+#include "hs_fileread.h"
 #include "filesave.h"
 #include "wkssave.h"
 
@@ -75,6 +76,8 @@ void FileServicesRegister() {
       {hs::kCombineKind3Range, HostService<&CombineKind3Range>},
       {hs::kFileCheckPassword, HostService<&FileCheckPassword>},
       {hs::kCombineRetryReset, HostService<&CombineRetryReset>},
+      {hs::kFilePasswordDialog, HostService<&FilePasswordDialog>},
+      {hs::kQuestionDialog, HostService<&QuestionDialog>},
   };
   HostServicesRegister(services);
 }

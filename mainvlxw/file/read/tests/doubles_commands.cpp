@@ -9,3 +9,5 @@ VLX_TEST_DOUBLE int FileExtractCommand(const char*, uint16_t, const char*, uint1
 }
 
 VLX_TEST_DOUBLE int FilePictureImport(const char*, uint16_t, uint16_t) { return 9418; }
+
+VLX_TEST_DOUBLE uint16_t ImportIntoCurrentFile = 0;

@@ -77,3 +77,5 @@ VLX_TEST_DOUBLE int HiddenColumnRecordRead(const uint8_t* data, uint16_t length,
        length);
   return 0;
 }
+
+VLX_TEST_DOUBLE int MouseCursorHeld() { return 0; }
