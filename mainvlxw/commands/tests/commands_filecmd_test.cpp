@@ -16,6 +16,8 @@
 
 #include <win/dos.h>
 
+#include "filehandle.h"
+#include "recalc.h"
 #include "arith.h"
 #include "bento.h"
 #include "cellstore.h"
@@ -565,6 +567,35 @@ TEST_F(FileCommands, TablesAndPicturesComeIntoTheCurrentFileAndAreRecordedOnSucc
   }
   g_tableAnswer = 9222;
   g_pictureAnswer = 9236;
+}
+
+}  // namespace
+
+namespace {
+
+// A file saved and closed is read back, as its formulas need it, by a
+// formula of another file; the formula's text names the file.
+TEST_F(FileCommands, AFormulaReadsTheCellsOfAFileSavedAndClosed) {
+  const std::string name = dir_ + "LNK1.VW4";
+  long double five = 5;
+  VsPushFloat10(&five);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 0)), 0);
+  ASSERT_EQ(FileSaveAsCommand(name.c_str(), kTypeWorksheet, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
+  ASSERT_EQ(SheetContextHandler(nullptr, 1, 1812, 0), 0);
+  ASSERT_EQ(CellContentClass(MakeCellAddr(0, 0, 0)), 0) << "the file is closed";
+  uint16_t pos = 0;
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 0), "+<<LNK1.VW4>>A1*2", &pos), 0);
+  RecalcNow(1);
+  CellPushValueAt(MakeCellAddr(0, 0, 0));
+  ASSERT_EQ(VsTopType() & 0x0F, 1) << "a number";
+  long double v = 0;
+  VsPopFloat10(&v);
+  EXPECT_EQ(v, 10);
+  char buf[200] = {};
+  ASSERT_NE(CellFormulaText(MakeCellAddr(0, 0, 0), buf, sizeof buf), nullptr);
+  EXPECT_NE(std::strstr(buf, "LNK1.VW4>>"), nullptr) << buf;
+  EXPECT_EQ(std::strncmp(buf, "+<<", 3), 0) << buf;
+  EXPECT_TRUE(FileHandleIsClosed(&CurrentFileHandle)) << "the linked file was closed after the read";
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+
+#include "extfile.h"
+#include "openfile.h"
 
 #include "arith.h"
 #include "entryparse.h"
@@ -331,9 +335,20 @@ struct Printer {
           InvalidRef();
           return;
         }
+        // A range of a file that is not open carries that file; it is
+        // written with its file part.
+        int16_t file = 0;
+        if ((static_cast<const uint8_t*>(rec)[0] & kRefKindMask) == kRefRange) {
+          int16_t index = 0;
+          std::memcpy(&index, static_cast<const uint8_t*>(rec) + offsetof(RangeRecord, fileIndex), sizeof index);
+          // -1 and -2 stand for no file and any open sheet, not another file;
+          // a file of the table that is not open is written with its name.
+          char name[kFilePartText];
+          if (index < -2 && !ExtFileIsOpen(index) && FileNameText(index, 0, 0, name, sizeof name) > 0) file = index;
+        }
         char buf[160];
         char* q = buf;
-        RangeRefWriteText(&d, st->home, 0, &q, buf + sizeof buf - 1, refMode);
+        RangeRefWriteText(&d, st->home, file, &q, buf + sizeof buf - 1, refMode);
         Put(buf, int(q - buf));
         return;
       }

@@ -146,18 +146,39 @@ int PoolEnsure(LinkedFileRecord* r) {
   return 0;
 }
 
-// The file's path opened for reading with its header read and its set of
-// characters selected; 0, 9305 or the header's message.
-int OpenLinked(int16_t file, FileHandleRec* h) {
-  FileHandleSetClosed(h);
-  PathObj path;
-  if (ExtFilePath(file, &path) != 0) return kMsgCannotOpen;
-  if (FileOpenRead(&path, h, 1) != 0) return kMsgCannotOpen;
-  WksHeaderInfo info{};
-  if (int r = FileReadHeader(h, 1, &info)) {
-    FileHandleClose(h);
-    return r;
+// The reading layer reads through the program's current file (a container
+// file's records are diverted through it): a linked file takes its place
+// for the load, and what was there comes back after.
+class CurrentFileTaken {
+ public:
+  CurrentFileTaken() : handle_(CurrentFileHandle), path_(CurrentFilePath), read_(g_wksRead) {
+    FileHandleSetClosed(&CurrentFileHandle);
   }
+  ~CurrentFileTaken() {
+    if (!FileHandleIsClosed(&CurrentFileHandle)) FileHandleClose(&CurrentFileHandle);
+    CurrentFileHandle = handle_;
+    CurrentFilePath = path_;
+    g_wksRead = read_;
+  }
+  CurrentFileTaken(const CurrentFileTaken&) = delete;
+  CurrentFileTaken& operator=(const CurrentFileTaken&) = delete;
+
+ private:
+  FileHandleRec handle_;
+  PathObj path_;
+  WksReadState read_;
+};
+
+// Another read holds the current file: a linked load waits for a later ask.
+bool ReadInProgress() { return CurrentContainer != nullptr || !FileHandleIsClosed(&CurrentFileHandle); }
+
+// The file's path opened for reading as the current file, its header read
+// and its set of characters selected; 0, 9305 or the header's message.
+int OpenLinked(int16_t file) {
+  if (ExtFilePath(file, &CurrentFilePath) != 0) return kMsgCannotOpen;
+  if (FileOpenRead(&CurrentFilePath, &CurrentFileHandle, 1) != 0) return kMsgCannotOpen;
+  WksHeaderInfo info{};
+  if (int r = FileReadHeader(&CurrentFileHandle, 1, &info)) return r;
   g_wksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
   if (ExtFileEntry* e = ExtFileEntryAt(file)) e->sheetCount = uint16_t(CellAddrSheet(info.extent) + 1);
   FileCharsetSelect();
@@ -166,12 +187,12 @@ int OpenLinked(int16_t file, FileHandleRec* h) {
 
 // The names and sheet names of the open linked file: a read in the linked
 // mode that no cell passes (sheet -1), the reader calling back for each.
-int ReadNames(LinkedFileRecord* r, FileHandleRec* h, uint8_t flags) {
+int ReadNames(LinkedFileRecord* r, uint8_t flags) {
   LinkedFileRecord* keep = g_linkedCurrent;
   g_linkedCurrent = r;
   g_linkedReadingFlags = flags;
   g_linkedLastError = 0;
-  int result = WksReadLinkedRange(h, 0, 0, -1);
+  int result = WksReadLinkedRange(&CurrentFileHandle, 0, 0, -1);
   if (result == 0) result = g_linkedLastError;
   g_linkedReadingFlags = 0;
   g_linkedCurrent = keep;
@@ -306,26 +327,29 @@ int LinkedFileLoad(LinkedFileRecord* r) {
   if (e == nullptr) return kMsgCannotOpen;
   ExtFileCheck(int(uint16_t(r->file) & 0x7FFF));
   if (!(e->flags & (kLinkedCellsToRead | kLinkedNamesToRead | kLinkedSheetsToRead))) return e->status;
-  FileHandleRec h;
-  int result = OpenLinked(r->file, &h);
+  if (ReadInProgress()) return kMsgCannotOpen;
+  int result = 0;
   bool namesRead = false;
-  if (result == 0 && (e->flags & (kLinkedNamesToRead | kLinkedSheetsToRead))) {
-    result = ReadNames(r, &h, e->flags);
-    namesRead = result == 0;
-  }
-  if (result == 0 && (e->flags & kLinkedCellsToRead) && r->sheets != nullptr) result = PoolEnsure(r);
-  if (result == 0 && (e->flags & kLinkedCellsToRead) && r->sheets != nullptr) {
-    Switched on(r);
-    for (int s = 0; s <= r->highestSheet && result == 0; ++s) {
-      SheetCellTableEntry& t = r->sheets[s];
-      if (BoxContains(t.changeBox, t.neededBox)) continue;
-      const CellAddr from = MakeCellAddr(t.neededBox[1], unsigned(s), t.neededBox[0]);
-      const CellAddr to = MakeCellAddr(t.neededBox[3], unsigned(s), t.neededBox[2]);
-      result = WksReadLinkedRange(&h, from, to, int16_t(s));
-      if (result == 0) std::memcpy(t.changeBox, t.neededBox, sizeof t.changeBox);
+  {
+    CurrentFileTaken taken;
+    result = OpenLinked(r->file);
+    if (result == 0 && (e->flags & (kLinkedNamesToRead | kLinkedSheetsToRead))) {
+      result = ReadNames(r, e->flags);
+      namesRead = result == 0;
+    }
+    if (result == 0 && (e->flags & kLinkedCellsToRead) && r->sheets != nullptr) result = PoolEnsure(r);
+    if (result == 0 && (e->flags & kLinkedCellsToRead) && r->sheets != nullptr) {
+      Switched on(r);
+      for (int s = 0; s <= r->highestSheet && result == 0; ++s) {
+        SheetCellTableEntry& t = r->sheets[s];
+        if (BoxContains(t.changeBox, t.neededBox)) continue;
+        const CellAddr from = MakeCellAddr(t.neededBox[1], unsigned(s), t.neededBox[0]);
+        const CellAddr to = MakeCellAddr(t.neededBox[3], unsigned(s), t.neededBox[2]);
+        result = WksReadLinkedRange(&CurrentFileHandle, from, to, int16_t(s));
+        if (result == 0) std::memcpy(t.changeBox, t.neededBox, sizeof t.changeBox);
+      }
     }
   }
-  if (!FileHandleIsClosed(&h)) FileHandleClose(&h);
   if (result != msg::kOutOfMemory) {
     e->flags &= uint8_t(~(kLinkedCellsToRead | kLinkedNamesToRead | kLinkedSheetsToRead));
     if (namesRead) e->flags &= uint8_t(~kLinkedAllNames);
@@ -341,11 +365,12 @@ int LinkedFileNamesLoad(int16_t file) {
   LinkedFileRecord* r = LinkedFileGet(file, 0);
   if (r == nullptr) return msg::kOutOfMemory;
   g_linkedNamesChanged = 0;
-  FileHandleRec h;
-  int result = OpenLinked(file, &h);
-  if (result == 0) {
-    result = ReadNames(r, &h, e->flags);
-    FileHandleClose(&h);
+  if (ReadInProgress()) return kMsgCannotOpen;
+  int result = 0;
+  {
+    CurrentFileTaken taken;
+    result = OpenLinked(file);
+    if (result == 0) result = ReadNames(r, e->flags);
   }
   if (result != msg::kOutOfMemory) {
     e->flags &= uint8_t(~(kLinkedNamesToRead | kLinkedSheetsToRead));
