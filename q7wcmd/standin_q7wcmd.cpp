@@ -7,15 +7,9 @@
 
 namespace q7wcmd {
 
-VLX_STANDIN(q7wcmd) DWORD CMDIRANGEDELETEWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
-VLX_STANDIN(q7wcmd) DWORD CMDIINSERTDELETEWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
-VLX_STANDIN(q7wcmd) DWORD CMDICELLSMOVEWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDIREPORTWORKER(CommandControlBlock*, COMMANDERROR*) { return 0; }
-VLX_STANDIN(q7wcmd) DWORD CMDIRANGERENAMEDWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
-VLX_STANDIN(q7wcmd) DWORD CMDIRANGEREDEFINEWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDIINFOWORKER(CommandControlBlock*, COMMANDERROR*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDIMACROWORKER(CommandControlBlock*, COMMANDERROR*) { return 0; }
-VLX_STANDIN(q7wcmd) DWORD CMDIRENAMERANGEWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDICOPYCELLSWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDIRECORDMACRO(CommandControlBlock*) { return 0; }
 

@@ -47,6 +47,11 @@ DWORD CMDICOPYCELLSWORKER(CommandControlBlock* block, COMMANDERROR* error, ObjsS
 DWORD CMDISHAREDLOADWORKER(CommandControlBlock* block, COMMANDERROR* error, ObjsSession* session);
 DWORD CMDISHAREDSAVEASWORKER(CommandControlBlock* block, COMMANDERROR* error);
 
+// Lets the store follow a range that was deleted (kind 3), undefined (4)
+// or renamed (5) in every scenario's references; nothing for kind 4.
+void CMDIUPDATEREFERENCES(ObjsSession* session, bool undo, WORD kind, const char* file, ObjsFile* fileObject,
+                          const char* range);
+
 // Checks the version and scenario workers share: 0, 794 when a protected
 // sheet's part of the range holds a protected cell, or the sheet's error;
 // 0 or 812 for a range of a shared file that was sealed, or that the
