@@ -9,7 +9,6 @@ namespace q7wcmd {
 
 VLX_STANDIN(q7wcmd) DWORD CMDIREPORTWORKER(CommandControlBlock*, COMMANDERROR*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDIINFOWORKER(CommandControlBlock*, COMMANDERROR*) { return 0; }
-VLX_STANDIN(q7wcmd) DWORD CMDIMACROWORKER(CommandControlBlock*, COMMANDERROR*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDICOPYCELLSWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDIRECORDMACRO(CommandControlBlock*) { return 0; }
 

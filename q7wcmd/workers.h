@@ -95,6 +95,12 @@ struct MergeState {
 // that range object when needed: 0 or the store's code.
 DWORD CMDIMERGEVERSION(const ObjsVersion* version, MergeState* state, ObjsVersion** out = nullptr);
 
+// A version or scenario macro command's block, filled from the request
+// and performed: the dispatch's result, or the request's recorded error
+// (0x0A2D: 0x0A11 as a change of the version's information).
+DWORD CMDIMACROTOBLOCK(WORD code, const SsMacroRequest* request, COMMANDERROR* error);
+DWORD CMDIMACROSCENARIOTOBLOCK(WORD code, const SsMacroRequest* request, COMMANDERROR* error);
+
 // The merge of a version-manager macro command: the merge block run for
 // the request, and the results written into its results range.
 DWORD CMDIMACROMERGE(const SsMacroRequest* request, COMMANDERROR* error);
