@@ -508,12 +508,14 @@ TEST_F(VersionRun, TheArgumentsOfAVersionOrScenarioReachTheCommandProcessor) {
     std::vector<std::string> values;
     uint32_t result;
   } cases[] = {
-      {7, {"NREF", "\"Q1\"", "1", "1", "\"first draft\""}, 0},
-      {7, {"NREF", "\"Q1\"", "0", "255", "NA"}, 0},
+      // No sheet knows the file here: the command processor answers 819
+      // ("File does not exist"), and the answer comes back as it is.
+      {7, {"NREF", "\"Q1\"", "1", "1", "\"first draft\""}, 819},
+      {7, {"NREF", "\"Q1\"", "0", "255", "NA"}, 819},
       {7, {"\"A1\"", "\"Q1\"", "1", "1", "NA"}, kXciArgNotRange},
       {7, {"NREF", "\"Q1\"", "1", "1"}, kXciBadArgument},
-      {2, {"\"Best case\"", "1", "\"hopeful\""}, 0},
-      {2, {"\"Best case\"", "2", "NA"}, 0},
+      {2, {"\"Best case\"", "1", "\"hopeful\""}, 819},
+      {2, {"\"Best case\"", "2", "NA"}, 819},
       {2, {"\"Best case\"", "NA"}, kXciBadArgument},
   };
   for (const Case& c : cases) {

@@ -382,7 +382,9 @@ TEST_F(Ss, AnAddInsVersionRunsThroughTheCommandProcessor) {
   host.macroArgs = HMacroArgs;
   bind(&host);
   g_argsTaken = 0;
-  EXPECT_EQ(handler(nullptr, kSsMacroVersion, kSsVersionArgs), 0u) << "the command processor's result, handed back";
+  // The sheet names no such range: the command processor's answer, 7564
+  // "You must supply a range name", comes back as it is.
+  EXPECT_EQ(handler(nullptr, kSsMacroVersion, kSsVersionArgs), 7564u) << "the command processor's result, handed back";
   EXPECT_EQ(g_argsTaken, 1);
 }
 
