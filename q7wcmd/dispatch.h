@@ -36,6 +36,10 @@ WORD CMDISTATETWO(ObjsSession* session);
 // Records a finished command as macro text (the dispatcher's step after a
 // performed command).
 DWORD CMDIRECORDMACRO(CommandControlBlock* block);
+// Exports 3 and 4: the interface's go-to-range and version report,
+// recorded as macro text.
+DWORD CMDLRANGEGOTO(const char* range);
+DWORD CMDLVERSIONREPORT(CommandControlBlock* block, const char* formulaRange);
 
 // The library's binder, and the import check of code running under the
 // dispatcher's trap: a missing import is raised as 257 or 261 and shown.

@@ -7,6 +7,8 @@
 #include <vmbind.h>
 
 constexpr WORD kCmdOrdDispatch = 2;  // CMDDISPATCHCCB (CCBREF) -> 32-bit result
+constexpr WORD kCmdOrdRangeGoTo = 3;      // CMDLRANGEGOTO (range name): recorded as macro text
+constexpr WORD kCmdOrdVersionReport = 4;  // CMDLVERSIONREPORT (report block, formula range text)
 // Cell-walk callbacks (cell, far pointer to a 16-bit word) -> 1 go on, 0 stop.
 constexpr WORD kCmdOrdProtectWorker = 6;    // CMDIPROTECTWORKER: stops at a protected cell
 constexpr WORD kCmdOrdGetCellProtect = 7;   // WGCBGETCELLPROTECT: stops unless the query reports unprotected
