@@ -2,6 +2,8 @@
 // the block of the matching command and run through the dispatcher, or an
 // event for the manager window. Blocks made here are performed and never
 // recorded as macro text again.
+#include <win/kernel.h>
+
 #include <cstring>
 #include <string>
 
@@ -28,6 +30,9 @@ constexpr WORD kManagerMinimise = 5;
 constexpr WORD kInfoChange = 0x0A2D;  // 0x0A11 as a change of a version's information
 constexpr WORD kOptProtectionChanges = 0x0080;
 constexpr DWORD kKeepCommentMark = 0x0008;  // slot 4 of update versions
+constexpr DWORD kMsgSealedScenario = 791;
+constexpr DWORD kMsgNotInScenario = 813;
+constexpr WORD kSnapChanged = 1;  // the store's snapshot of a scenario about to change
 
 // What event 538 carries: the manager window's sub-command first.
 struct ManagerRequest {
@@ -111,6 +116,70 @@ DWORD FindScenarioOf(COMMANDERROR* error, const std::string& file, const std::st
     return 0;
   }
   if (Imp(kVmObjsFindScenario)(f, name.c_str(), 0, out) || !*out) return Record(error, kMsgNoScenario, name.c_str());
+  return 0;
+}
+
+// The store's record of the scenario as it was, for the sheet's undo, and
+// the changed scenario announced.
+DWORD BeforeChange(ObjsSession* session, ObjsScenario* s) {
+  if (!UndoKept(session)) return 0;
+  return Imp(kVmObjsScenarioSnapshot)(s->file->name.c_str(), session, kSnapChanged, s);
+}
+void Changed(ObjsScenario* s) {
+  s->modifiedMark = true;
+  Imp(kVmObjsNotify)(kObjsClassScenario, kObjsEventChanged, s, 0, s->file);
+}
+
+// Type 4: a scenario's sharing and comment.
+DWORD ScenarioSharing(const SsMacroRequest* r, COMMANDERROR* error) {
+  const std::string file = Field(r->file, sizeof r->file);
+  const std::string name = Field(r->range, sizeof r->range);
+  ObjsScenario* s = nullptr;
+  if (DWORD e = FindScenarioOf(error, file, name, Field(r->scenarioCreator, sizeof r->scenarioCreator), &s)) return e;
+  bool hidden = s->hidden, protect = s->protect;
+  if (r->sharing != kSsNotGiven) {
+    WORD state = 0;
+    const bool sealed = Imp(kVmSsFileState)(r->session, file.c_str(), &state) == 0 && state == kSsSealed;
+    if (sealed && (s->protect || r->sharing == 0)) return Record(error, kMsgSealedScenario, file.c_str());
+    hidden = r->sharing == 2;
+    protect = r->sharing == 1 || r->sharing == 2;
+  }
+  const std::string comment = Field(r->comment, sizeof r->comment);
+  if (DWORD e = BeforeChange(r->session, s)) return Record(error, e);
+  s->hidden = hidden;
+  s->protect = protect;
+  if (!comment.empty())
+    if (DWORD e = Imp(kVmObjsSetComment)(comment.c_str(), s)) return Record(error, e, name.c_str());
+  Changed(s);
+  return 0;
+}
+
+// Type 5: a range's version taken out of a scenario.
+DWORD ScenarioRemove(const SsMacroRequest* r, COMMANDERROR* error) {
+  const std::string file = Field(r->file, sizeof r->file);
+  const std::string name = Field(r->range, sizeof r->range);
+  const SsMacroRequest* v = r->versionRequest ? r->versionRequest : r;
+  const std::string range = Field(v->range, sizeof v->range);
+  ObjsScenario* s = nullptr;
+  if (DWORD e = FindScenarioOf(error, file, name, Field(r->scenarioCreator, sizeof r->scenarioCreator), &s)) return e;
+  if (s->protect || s->hidden) return Record(error, kMsgProtectedScenario, name.c_str());
+  ObjsReference* ref = nullptr;
+  for (ObjsReference& x : s->references)
+    if (lstrcmpi(x.range.c_str(), range.c_str()) == 0 && lstrcmpi(x.file.c_str(), file.c_str()) == 0) ref = &x;
+  if (!s->file || !Imp(kVmObjsRangeOf)(range.c_str(), 0, s->file) || !ref) {
+    CMDIERRSET(kMsgNotInScenario, range.c_str(), name.c_str(), nullptr, nullptr, 0, error);
+    return kMsgNotInScenario;
+  }
+  const std::string version = ref->version;
+  if (DWORD e = BeforeChange(r->session, s)) return Record(error, e);
+  DWORD e = Imp(kVmObjsRemoveReference)(ref, 1, s);
+  if (e == kObjsNoVersion) {
+    CMDIERRSET(kMsgNotInScenario, range.c_str(), name.c_str(), nullptr, nullptr, 0, error);
+    return kMsgNotInScenario;
+  }
+  if (e == kObjsHiddenVersion) return Record(error, kMsgHiddenVersion, version.c_str());
+  if (e) return Record(error, e);
+  Changed(s);
   return 0;
 }
 
@@ -252,12 +321,10 @@ DWORD CMDIMACROWORKER(CommandControlBlock* block, COMMANDERROR* error) {
       // The report itself is not made from a macro yet.
       return Record(error, kMsgMacroError);
     }
+    case 4: return ScenarioSharing(request, error);
+    case 5: return ScenarioRemove(request, error);
     case 13: return CMDIMACROTOBLOCK(0x0A01, request, error);
-    case 14: return CMDIMACROTOBLOCK(0x0A11, request, error);
-    default:
-      // Changing a scenario's sharing and removing a version from a
-      // scenario are not made from a macro yet.
-      return Record(error, kMsgMacroError);
+    default: return CMDIMACROTOBLOCK(0x0A11, request, error);
   }
 }
 

@@ -133,6 +133,41 @@ TEST_F(Macros, AScenarioIsMadeShownAndDeleted) {
   EXPECT_EQ(g_error.code, 818u);
 }
 
+TEST_F(Macros, AScenariosSharingAndVersionsChangeFromAMacro) {
+  Names("SALES", "Q1");
+  ASSERT_EQ(Macro(7), 0u);
+  Names("PLAN", "");
+  ASSERT_EQ(Macro(2), 0u);
+  ObjsScenario* s = File(kFile)->scenarios[0];
+  // Put the range's version into the scenario.
+  SsMacroRequest version{};
+  std::strcpy(version.range, "SALES");
+  std::strcpy(version.version, "Q1");
+  request.versionRequest = &version;
+  ASSERT_EQ(Macro(1), 0u);
+  ASSERT_EQ(s->references.size(), 1u);
+
+  request.sharing = 1;
+  std::strcpy(request.comment, "checked");
+  ASSERT_EQ(Macro(4), 0u);
+  EXPECT_TRUE(s->protect);
+  EXPECT_FALSE(s->hidden);
+  EXPECT_EQ(s->comment, "checked");
+  EXPECT_TRUE(s->modifiedMark);
+  // A protected scenario keeps its versions.
+  Macro(5);
+  EXPECT_EQ(g_error.code, 830u);
+  request.sharing = 0;
+  ASSERT_EQ(Macro(4), 0u);
+  sheet.undo.clear();
+  ASSERT_EQ(Macro(5), 0u);
+  EXPECT_TRUE(s->references.empty());
+  EXPECT_EQ(UndoOf(kObjsSnapScenarioChanged).size(), 1u) << "the scenario as it was, for undo";
+  Macro(5);
+  EXPECT_EQ(g_error.code, 813u);
+  EXPECT_EQ(g_error.args, (std::vector<std::string>{"SALES", "PLAN"}));
+}
+
 TEST_F(Macros, TheManagerWindowsCommandsArePostedWhileItIsThere) {
   request.show = 2;
   ASSERT_EQ(Macro(0), 0u);
