@@ -162,6 +162,14 @@ DWORD RunMerge(MergeState* st) {
   return 0;
 }
 
+
+DWORD SlotDate(CommandControlBlock* block, WORD i) {
+  const CcbSlot* s = Slot(block, i);
+  return s && s->type == kCcbInteger ? MAKELONG(s->value, s->value2) : 0;
+}
+
+}  // namespace
+
 void PostMergeUndo(MergeState* st) {
   const WORD nr = static_cast<WORD>(st->createdRanges.size());
   const WORD ns = static_cast<WORD>(st->createdScenarios.size());
@@ -180,13 +188,6 @@ void PostMergeUndo(MergeState* st) {
   }
   if (record.size() <= 0xFFFF) PostUndo(st->session, record.data(), static_cast<WORD>(record.size()));
 }
-
-DWORD SlotDate(CommandControlBlock* block, WORD i) {
-  const CcbSlot* s = Slot(block, i);
-  return s && s->type == kCcbInteger ? MAKELONG(s->value, s->value2) : 0;
-}
-
-}  // namespace
 
 DWORD CMDIMERGEVERSION(const ObjsVersion* version, MergeState* st, ObjsVersion** out) {
   if (out) *out = nullptr;

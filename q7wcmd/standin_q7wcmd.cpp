@@ -9,7 +9,6 @@ namespace q7wcmd {
 
 VLX_STANDIN(q7wcmd) DWORD CMDIREPORTWORKER(CommandControlBlock*, COMMANDERROR*) { return 0; }
 VLX_STANDIN(q7wcmd) DWORD CMDIINFOWORKER(CommandControlBlock*, COMMANDERROR*) { return 0; }
-VLX_STANDIN(q7wcmd) DWORD CMDICOPYCELLSWORKER(CommandControlBlock*, COMMANDERROR*, ObjsSession*) { return 0; }
 
 // Nothing restores a file's shared state until the shared-file workers do.
 VLX_STANDIN(q7wcmd) DWORD CMDIRESTORESHAREDSTATE(const UndoSharedStateRecord*, WORD) { return 0; }

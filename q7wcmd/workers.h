@@ -101,6 +101,9 @@ DWORD CMDIMERGEVERSION(const ObjsVersion* version, MergeState* state, ObjsVersio
 DWORD CMDIMACROTOBLOCK(WORD code, const SsMacroRequest* request, COMMANDERROR* error);
 DWORD CMDIMACROSCENARIOTOBLOCK(WORD code, const SsMacroRequest* request, COMMANDERROR* error);
 
+// Posts kind 13 for what a merge made in its destination.
+void PostMergeUndo(MergeState* state);
+
 // The merge of a version-manager macro command: the merge block run for
 // the request, and the results written into its results range.
 DWORD CMDIMACROMERGE(const SsMacroRequest* request, COMMANDERROR* error);

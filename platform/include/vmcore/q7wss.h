@@ -228,6 +228,20 @@ struct SsMacroRequest {
 };
 constexpr WORD kSsNotGiven = 255;
 
+// What the sheet hands command 0x0A2A (slot 0) when it copies cells that
+// hold versioned ranges into another file.
+struct SsCopyRecord {
+  const char* sourceFile;
+  const char* destinationFile;
+  ObjsAddress block;             // the copied cells in the source
+  ObjsAddress sourceStart;       // their first cell
+  const char* destinationRange;  // a range name, or null
+  ObjsAddress destinationStart;  // where that first cell lands
+  WORD ownName;                  // the destination gets a named range of its own
+  WORD wholeBlock;               // every versioned range inside the block comes along
+  WORD* counters;                // eight, by the reasons a version is left out
+};
+
 // The request block the add-in interface's version and scenario exports
 // hand the driver's macro run: laid out as the driver's registration block,
 // so that the command reaches ALLMACROSHANDLER as the run's user value.
