@@ -8,5 +8,3 @@
 
 void FormatWorkSheetSelect(int sheet);
 void FontMarksClear();
-int FileFirstSheetOf(int16_t file);
-int FileLastSheetOf(int16_t file);

@@ -8,5 +8,3 @@
 // The format layer's save steps.
 VLX_STANDIN(print) void FormatWorkSheetSelect(int) {}
 VLX_STANDIN(print) void FontMarksClear() {}
-VLX_STANDIN(print) int FileFirstSheetOf(int16_t file) { return FileFirstSheet(file); }
-VLX_STANDIN(print) int FileLastSheetOf(int16_t file) { return FileLastSheet(file); }

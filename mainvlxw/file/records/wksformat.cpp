@@ -481,7 +481,7 @@ int SaveFormatsPrepare(int16_t file) {
   bool limited = g_wksContainerFlag && g_wksSave.extract;
   bool exchange = (g_exchangeFlags & (1 | 4)) != 0;
   FormatUseMarksClear(file);
-  int first = FileFirstSheetOf(file), last = FileLastSheetOf(file);
+  int first = FileFirstSheet(file), last = FileLastSheet(file);
   FormatWorkSheetSelect(first);
   FontMarksClear();
   RangeDesc saved;

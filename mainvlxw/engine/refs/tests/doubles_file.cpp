@@ -144,27 +144,27 @@ VLX_TEST_DOUBLE int PathFromText(PathObj* path, const char* text) {
 }
 
 // Linked files: only counted.
-VLX_STANDIN(file) int LinkedFileRequire(int16_t) {
+VLX_TEST_DOUBLE int LinkedFileRequire(int16_t) {
   ++g_standIn.linkedRequired;
   return 0;
 }
 
-VLX_STANDIN(file) void LinkedFileReleaseAt(uint16_t) { ++g_standIn.linkedReleased; }
+VLX_TEST_DOUBLE void LinkedFileReleaseAt(uint16_t) { ++g_standIn.linkedReleased; }
 
-VLX_STANDIN(file) int LinkedFileNeedRange(int16_t, const void*, uint16_t, uint16_t* number) {
+VLX_TEST_DOUBLE int LinkedFileNeedRange(int16_t, const void*, uint16_t, uint16_t* number) {
   ++g_standIn.linkedRequired;
   if (number) *number = 0;
   return 0;
 }
 
-VLX_STANDIN(file) int LinkedFileNamesLoad(int16_t) { return 0; }
+VLX_TEST_DOUBLE int LinkedFileNamesLoad(int16_t) { return 0; }
 
-VLX_STANDIN(file) void* ArgLinkedFile(const void*) { return nullptr; }
+VLX_TEST_DOUBLE void* ArgLinkedFile(const void*) { return nullptr; }
 
 // Sheet names of files that are not loaded.
-VLX_STANDIN(file) const char* ExtSheetName(int16_t, int) { return nullptr; }
+VLX_TEST_DOUBLE const char* ExtSheetName(int16_t, int) { return nullptr; }
 
-VLX_STANDIN(file) int ExtSheetFindByName(const char* text, int16_t file) {
+VLX_TEST_DOUBLE int ExtSheetFindByName(const char* text, int16_t file) {
   for (int s = 0; s < 256; ++s) {
     const char* name = ExtSheetName(file, s);
     if (name && StrCompareNoCase(name, text) == 0) return s;
