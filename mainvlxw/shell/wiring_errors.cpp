@@ -13,6 +13,7 @@
 
 #include "error.h"
 #include "error_layout.h"
+#include "ifstart.h"
 #include "mbcs.h"
 #include "ritext.h"
 
@@ -116,9 +117,13 @@ BOOL ErrorDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-// The owner: the application window while it exists and is enabled, else
-// the active window (a modal dialog above it), else none.
+// The owner: the program's dialog that is open (the box is its message, and
+// the input goes back to it when the box is gone), else the application
+// window while it exists and is enabled, else the active window (a modal
+// dialog above it), else none.
 HWND OwnerWindow() {
+  const HWND open = HWND(CurrentDialogWindow);
+  if (open && IsWindow(open)) return open;
   HWND app = ErrorRecord()->appWindow;
   if (app && IsWindow(app) && IsWindowEnabled(app)) return app;
   HWND active = GetActiveWindow();

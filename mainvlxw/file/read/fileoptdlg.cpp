@@ -254,9 +254,10 @@ BOOL SetPasswordDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
           explicit_bzero(second, sizeof second);
           if (!same) {
             explicit_bzero(first, sizeof first);
-            // Over a file dialog the message leaves it disabled meanwhile;
-            // outside one only this dialog is.
-            FileDialogMessage(kMsgPasswordsDiffer, nullptr, 0, dialog, 0, nullptr);
+            // Over a file dialog the message leaves it disabled meanwhile.
+            // This dialog owns the message box, which holds its input while
+            // it is up and hands it back when it goes.
+            FileDialogMessage(kMsgPasswordsDiffer, nullptr, 0, 0, 0, nullptr);
             SetFocus(GetDlgItem(dialog, kCtlNewPassword));
             return TRUE;
           }
