@@ -188,7 +188,7 @@ void FrameCommand(HWND h, WPARAM id, LPARAM l) {
       return;
     }
     command = cmd;
-    if (command == 525 && FileIsEmbedded()) command = 526;
+    if (command == 525 && FileIsEmbeddedDoc(-1) != 0) command = 526;
   }
   HWND child = g_frameHandles.mdiClient ? static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0)) : 0;
   if (child)

@@ -44,9 +44,6 @@ void DbConnectionsClose();
 LRESULT DdeClientWndProc(HWND, UINT, WPARAM, LPARAM);
 int OleObjectsInUse();
 
-// Worksheet files.
-int FileIsEmbedded();
-
 // Add-in host (the tool list and attach are declared in addinhost.h).
 void AddinsClose();
 

@@ -1,12 +1,9 @@
-// The file layer's parts the shell asks at start and end: no embedded or
-// start-up file, nothing unsaved.
+// The file layer's parts the shell asks at start and end: no start-up
+// file, nothing unsaved.
 #include "neighbours.h"
 #include "shell.h"
 #include "standin.h"
 #include "startup_internal.h"
-
-// Worksheet files.
-VLX_STANDIN(file) int FileIsEmbedded() { return 0; }
 
 VLX_STANDIN(file) int AutoStartFileExists() { return 0; }
 

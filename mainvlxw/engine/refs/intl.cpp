@@ -11,6 +11,7 @@
 #include "refs_neighbours.h"
 #include "settings.h"
 #include "undo.h"
+#include "view.h"
 
 #include <win/kernel.h>
 
@@ -42,7 +43,7 @@ int ChangeBegin() {
   EnsureInit();
   FormulasRetouchFlagged();
   DrawObjectsRelayout(0);
-  ViewMarkChanged();
+  ViewChangedMark();
   SheetWindowsRefresh(2, 1);
   int r = UndoSaveFar(&g_intl, sizeof g_intl);
   return r == msg::kUndoOff ? 0 : r;

@@ -31,7 +31,6 @@ void AnyFileItemRefresh(void* item);
 void ValueNameRelease(uint32_t value);
 
 // ---- Display, dialogs, charts, number formats -----------------------------
-void ViewMarkChanged();
 int SheetWindowState(void* window);
 void SheetWindowInvalidate(void* window, int updateNow);
 void ClockShowAgain();

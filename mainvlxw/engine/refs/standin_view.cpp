@@ -7,8 +7,6 @@
 #include "valstack.h"
 #include "standin.h"
 
-VLX_STANDIN(view) void ViewMarkChanged() {}
-
 VLX_STANDIN(view) int SheetWindowState(void*) { return 0; }
 
 VLX_STANDIN(view) void SheetWindowInvalidate(void*, int) { ++g_standIn.windowsInvalidated; }

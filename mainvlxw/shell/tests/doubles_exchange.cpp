@@ -30,3 +30,5 @@ VLX_TEST_DOUBLE int OleServerClosed() { return 1; }
 VLX_TEST_DOUBLE int OleObjectsInUse() { return 0; }
 VLX_TEST_DOUBLE int OleServerClose(int) { return 0; }
 VLX_TEST_DOUBLE void OleServerCloseDocument(int) {}
+// Without the OLE server no file is an embedded document.
+VLX_TEST_DOUBLE int FileIsEmbeddedDoc(int16_t) { return 0; }
