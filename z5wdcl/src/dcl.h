@@ -606,6 +606,25 @@ inline uint32_t DclAddr(uint16_t column, uint16_t sheet, uint16_t row) {
 constexpr uint32_t kDclNoAddr = 0xFFFFFFFFu;
 constexpr uint16_t kDclLastRow = 8191;
 
+// The program's range descriptor: what it turns into range text and what
+// its engine reads input and output ranges from.
+#pragma pack(push, 1)
+struct RangeDesc {
+  uint8_t type;
+  uint8_t flags;
+  uint32_t start;
+  uint32_t end;
+};
+#pragma pack(pop)
+static_assert(sizeof(RangeDesc) == 10);
+// First and last cell of a range reference; kDclNoAddr without one.
+inline uint32_t DclRefStart(const void* ref) {
+  return ref != nullptr ? static_cast<uint32_t>(DclHost<hs::kArgRangeStart>(ref)) : kDclNoAddr;
+}
+inline uint32_t DclRefEnd(const void* ref) {
+  return ref != nullptr ? static_cast<uint32_t>(DclHost<hs::kArgRangeEnd>(ref)) : kDclNoAddr;
+}
+
 // Query option bits of the table layer.
 enum : uint8_t { kQueryOptOutputResolved = 0x01 };
 // Flags of DclResolveTables.

@@ -601,15 +601,6 @@ uint16_t DCLGETUILQUERYHANDLE(DclSession* s, uint32_t* value) {
 }
 
 namespace {
-#pragma pack(push, 1)
-struct RangeDesc {
-  uint8_t type;
-  uint8_t flags;
-  uint32_t start;
-  uint32_t end;
-};
-#pragma pack(pop)
-static_assert(sizeof(RangeDesc) == 10);
 
 void describe(const void* range, RangeDesc* d) {
   const auto start = static_cast<uint32_t>(DclHost<hs::kArgRangeStart>(range));

@@ -14,15 +14,6 @@ namespace {
   DclEngine* e = DclEnter(s);        \
   if (e == nullptr) return kDclFailed
 
-#pragma pack(push, 1)
-struct RangeDesc {
-  uint8_t type;
-  uint8_t flags;
-  uint32_t start;
-  uint32_t end;
-};
-#pragma pack(pop)
-
 // Query services and their arguments by action.
 constexpr uint16_t kKindExtract = 10, kArgExtract = 2;
 constexpr uint16_t kKindUnique = 11, kArgUnique = 4;
@@ -49,13 +40,6 @@ constexpr uint32_t kResetMask = 6015, kResetValue = 127;
 constexpr uint32_t kApplyMask = 1919;
 constexpr size_t kAggregateRoom = 738;
 
-uint32_t startOf(const void* ref) {
-  return ref != nullptr ? static_cast<uint32_t>(DclHost<hs::kArgRangeStart>(ref)) : kDclNoAddr;
-}
-uint32_t endOf(const void* ref) {
-  return ref != nullptr ? static_cast<uint32_t>(DclHost<hs::kArgRangeEnd>(ref)) : kDclNoAddr;
-}
-
 bool boxesOverlap(uint32_t as, uint32_t ae, uint32_t bs, uint32_t be) {
   if (as == kDclNoAddr || bs == kDclNoAddr) return false;
   return DclAddrSheet(as) == DclAddrSheet(bs) && DclAddrColumn(as) <= DclAddrColumn(be) &&
@@ -80,7 +64,7 @@ bool fieldInOutput(const DclFieldRec* f, uint16_t columns) {
 }
 
 uint16_t outputColumns(const DclQueryRec* q) {
-  const uint32_t s = startOf(q->outputRange), e = endOf(q->outputRange);
+  const uint32_t s = DclRefStart(q->outputRange), e = DclRefEnd(q->outputRange);
   if (s == kDclNoAddr) return 0;
   return static_cast<uint16_t>(DclAddrColumn(e) - DclAddrColumn(s) + 1);
 }
@@ -92,7 +76,7 @@ uint16_t outputColumns(const DclQueryRec* q) {
 
 uint16_t DclHeadingGet(DclEngine* e, DclQueryRec* q, uint16_t column, char* text, size_t size) {
   if (size > 0) text[0] = '\0';
-  const uint32_t start = startOf(q->outputRange);
+  const uint32_t start = DclRefStart(q->outputRange);
   if (start == kDclNoAddr) return DclFail(e, dclcode::kNoSuchField);
   const uint32_t cell = DclAddr(column, DclAddrSheet(start), DclAddrRow(start));
   // An unreadable heading counts as an empty one.
@@ -104,7 +88,7 @@ uint16_t DclHeadingGet(DclEngine* e, DclQueryRec* q, uint16_t column, char* text
 }
 
 uint16_t DclHeadingSet(DclEngine* e, DclQueryRec* q, uint16_t column, const char* text) {
-  const uint32_t start = startOf(q->outputRange);
+  const uint32_t start = DclRefStart(q->outputRange);
   if (start == kDclNoAddr) return DclFail(e, dclcode::kNoSuchField);
   const uint32_t cell = DclAddr(column, DclAddrSheet(start), DclAddrRow(start));
   if (static_cast<int16_t>(DclHost<hs::kCellEntryStore>(cell, text != nullptr ? text : "")) == -1)
@@ -117,7 +101,7 @@ namespace {
 
 uint16_t readHeadings(DclEngine* e, DclQueryRec* q) {
   const uint16_t columns = outputColumns(q);
-  const uint32_t start = startOf(q->outputRange);
+  const uint32_t start = DclRefStart(q->outputRange);
   for (uint16_t i = 0; i < q->fieldCount; ++i) {
     DclFieldRec* f = q->fieldArray[i];
     if (!fieldInOutput(f, columns)) continue;
@@ -146,7 +130,7 @@ uint16_t readHeadings(DclEngine* e, DclQueryRec* q) {
 void rememberFormats(DclQueryRec* q) {
   if ((q->options & kQueryOptRenewFormats) == 0) return;
   const uint16_t columns = outputColumns(q);
-  const uint32_t start = startOf(q->outputRange), end = endOf(q->outputRange);
+  const uint32_t start = DclRefStart(q->outputRange), end = DclRefEnd(q->outputRange);
   for (uint16_t i = 0; i < q->fieldCount; ++i) {
     DclFieldRec* f = q->fieldArray[i];
     if (f->formatFlag == 0 || f->work == nullptr || !fieldInOutput(f, columns)) continue;
@@ -184,7 +168,7 @@ namespace {
 // aggregated fields, so that an alias replaces the name written first.
 uint16_t writeHeadings(DclEngine* e, DclQueryRec* q, const void* output, bool second) {
   if (DclRefKind(output) == kRefKindOutside) return DclFail(e, dclcode::kMoveFailed);
-  const uint32_t start = startOf(output), end = endOf(output);
+  const uint32_t start = DclRefStart(output), end = DclRefEnd(output);
   if (start == kDclNoAddr) return DclFail(e, dclcode::kNoSuchField);
   if (DclAddrColumn(start) + q->shownCount > kDclLastColumn + 1) return DclFail(e, dclcode::kMoveFailed);
   const auto columns = static_cast<uint16_t>(DclAddrColumn(end) - DclAddrColumn(start) + 1);
@@ -224,7 +208,7 @@ uint16_t writeHeadings(DclEngine* e, DclQueryRec* q, const void* output, bool se
 
 void applyFormats(DclQueryRec* q) {
   const void* out = q->outputRange;
-  const uint32_t start = startOf(out), end = endOf(out);
+  const uint32_t start = DclRefStart(out), end = DclRefEnd(out);
   if (start == kDclNoAddr) return;
   const auto columns = static_cast<uint16_t>(DclAddrColumn(end) - DclAddrColumn(start) + 1);
   for (uint16_t i = 0; i < q->fieldCount; ++i) {
@@ -273,7 +257,7 @@ uint16_t prepareOutput(DclEngine* e, DclQueryRec* q) {
   DclTableRec* out = q->outputTable;
   if (out == nullptr || out->rangeValue == nullptr) return DclFail(e, dclcode::kNoSuchField);
   const void* ref = out->rangeValue;
-  const uint32_t s0 = startOf(ref), e0 = endOf(ref);
+  const uint32_t s0 = DclRefStart(ref), e0 = DclRefEnd(ref);
   if (s0 == kDclNoAddr || e0 == kDclNoAddr) return DclFail(e, dclcode::kNoSuchField);
   const uint16_t sheet = DclAddrSheet(s0), firstRow = DclAddrRow(s0), firstColumn = DclAddrColumn(s0);
   uint16_t lastColumn = 0;
@@ -296,7 +280,7 @@ uint16_t prepareOutput(DclEngine* e, DclQueryRec* q) {
   // Whatever lies in the way below the first row ends the output above it.
   const uint32_t boxStart = DclAddr(firstColumn, sheet, static_cast<uint16_t>(firstRow + 1));
   auto inWay = [&](const void* other) {
-    const uint32_t os = startOf(other), oe = endOf(other);
+    const uint32_t os = DclRefStart(other), oe = DclRefEnd(other);
     if (!boxesOverlap(boxStart, DclAddr(lastColumn, sheet, lastRow), os, oe)) return;
     if (DclAddrRow(os) > firstRow && DclAddrRow(os) - 1 < lastRow) lastRow = static_cast<uint16_t>(DclAddrRow(os) - 1);
   };
@@ -323,12 +307,12 @@ uint16_t prepareOutput(DclEngine* e, DclQueryRec* q) {
   if (limitOn && DclHost<hs::kRangeCheckProtected>(prepared) != 0) return DclFail(e, dclcode::kSourceProtected);
   for (const DclTableRec* t = q->firstTable; t != nullptr; t = t->next)
     if (t->rangeValue != nullptr && t->rangeKind != kTableKindRangeSeven && t->rangeKind != kTableKindRangeEight &&
-        t->rangeKind != kTableKindOutside && boxesOverlap(start, end, startOf(t->rangeValue), endOf(t->rangeValue)))
+        t->rangeKind != kTableKindOutside && boxesOverlap(start, end, DclRefStart(t->rangeValue), DclRefEnd(t->rangeValue)))
       return DclFail(e, dclcode::kOverlapsInput);
   for (uint16_t i = 0; i < e->queryCount; ++i) {
     const DclQueryRec* other = e->queryTable[i];
     if (other == q || other->outputRange == nullptr || (other->state & kQueryStateDeleted) != 0) continue;
-    if (boxesOverlap(start, end, startOf(other->outputRange), endOf(other->outputRange)))
+    if (boxesOverlap(start, end, DclRefStart(other->outputRange), DclRefEnd(other->outputRange)))
       return DclFail(e, dclcode::kOverlapsOutput);
   }
   // The former range goes only once the new one has passed.
@@ -462,7 +446,7 @@ uint16_t dispatch(uint16_t code, DclQueryState* state) {
 bool outputReady(DclEngine* e, DclQueryRec* q, uint16_t code, uint16_t* error) {
   DclRunFields* run = DclRun(e);
   const void* prepared = run->prepared;
-  const uint32_t start = startOf(prepared), end = endOf(prepared);
+  const uint32_t start = DclRefStart(prepared), end = DclRefEnd(prepared);
   if (DclAddrRow(end) == kDclLastRow) {
     const auto* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(DclHost<hs::kRefNameText>(prepared)));
     char keep[kDclFileNameText] = {};
@@ -486,7 +470,7 @@ bool outputReady(DclEngine* e, DclQueryRec* q, uint16_t code, uint16_t* error) {
       DclHost<hs::kRangeErase>(q->outputRange);
       rememberFormats(q);
       RangeDesc d{};
-      DclHost<hs::kMakeRangeDesc>(static_cast<void*>(&d), startOf(q->outputRange), endOf(q->outputRange));
+      DclHost<hs::kMakeRangeDesc>(static_cast<void*>(&d), DclRefStart(q->outputRange), DclRefEnd(q->outputRange));
       DclHost<hs::kRangeChangeAttrs>(static_cast<const void*>(&d), kResetMask, kResetValue);
     }
   }
@@ -505,7 +489,7 @@ uint16_t fitOutput(DclEngine* e, DclQueryRec* q, uint16_t written) {
   DclRunFields* run = DclRun(e);
   q->lastWritten = written;
   const void* prepared = run->prepared;
-  const uint32_t start = startOf(prepared), end = endOf(prepared);
+  const uint32_t start = DclRefStart(prepared), end = DclRefEnd(prepared);
   const auto extent = static_cast<uint16_t>(DclAddrRow(end) - DclAddrRow(start));
   const void* fitted = prepared;
   if (written < extent || extent == 0) {
@@ -616,7 +600,7 @@ uint16_t runFind(DclEngine* e, DclQueryRec* q, uint16_t code) {
     result = dispatch(code, state);
     if (result == 0 || result == dclcode::kNoMoreRecords) {
       RangeDesc record{};
-      DclHost<hs::kMakeRangeDesc>(static_cast<void*>(&record), startOf(state->found), endOf(state->found));
+      DclHost<hs::kMakeRangeDesc>(static_cast<void*>(&record), DclRefStart(state->found), DclRefEnd(state->found));
       result = static_cast<uint16_t>(DclHost<hs::kDbCursorMove>(static_cast<void*>(&record), kCursorTo));
       DclHost<hs::kCellPointerGoTo>(record.start);
       while (result == 0) {
@@ -654,8 +638,8 @@ bool saveSettings(DclEngine* e) {
   const void* data = nullptr;
   DclHost<hs::kSortDataRangeGet>(&data);
   if (data == nullptr) return true;
-  run->sortStart = startOf(data);
-  run->sortEnd = endOf(data);
+  run->sortStart = DclRefStart(data);
+  run->sortEnd = DclRefEnd(data);
   uint32_t order = 0;
   const void* key = nullptr;
   DclHost<hs::kSortKeyGet>(uint16_t{2}, &order, &key);
@@ -667,8 +651,8 @@ bool saveSettings(DclEngine* e) {
     key = nullptr;
     if (DclHost<hs::kSortKeyGet>(n, &order, &key) != 0) return false;
     DclSavedSortKey& saved = run->savedKeys[n - 1];
-    saved.start = startOf(key);
-    saved.end = endOf(key);
+    saved.start = DclRefStart(key);
+    saved.end = DclRefEnd(key);
     saved.number = n;
     saved.order = static_cast<uint16_t>(order);
   }
@@ -696,7 +680,7 @@ void restoreSettings(DclEngine* e, DclQueryRec* q) {
 }
 
 uint16_t sortOutput(DclEngine* e, DclQueryRec* q) {
-  const uint32_t start = startOf(q->outputRange), end = endOf(q->outputRange);
+  const uint32_t start = DclRefStart(q->outputRange), end = DclRefEnd(q->outputRange);
   if (start == kDclNoAddr || DclAddrRow(end) <= DclAddrRow(start)) return 0;
   const auto current = static_cast<int16_t>(DclHost<hs::kCurrentFile>());
   DclHost<hs::kFileGoTo>(q->outputTable->fileId);

@@ -9,16 +9,6 @@
 
 namespace {
 
-#pragma pack(push, 1)
-struct RangeDesc {
-  uint8_t type;
-  uint8_t flags;
-  uint32_t start;
-  uint32_t end;
-};
-#pragma pack(pop)
-static_assert(sizeof(RangeDesc) == 10);
-
 constexpr uint16_t kContentLabel = 1;
 constexpr uint16_t kTypeString = 2;
 constexpr uint16_t kTypeStringRef = 4;
@@ -27,12 +17,6 @@ constexpr uint16_t kTextWithFile = 3;
 constexpr size_t kFileNameRoom = 161;
 constexpr uint16_t kFileNamePart = 1;
 
-uint32_t startOf(const void* ref) {
-  return ref != nullptr ? static_cast<uint32_t>(DclHost<hs::kArgRangeStart>(ref)) : kDclNoAddr;
-}
-uint32_t endOf(const void* ref) {
-  return ref != nullptr ? static_cast<uint32_t>(DclHost<hs::kArgRangeEnd>(ref)) : kDclNoAddr;
-}
 void release(const void* ref) {
   if (ref != nullptr) DclHost<hs::kRefRetain>(static_cast<uint16_t>(0), ref);
 }
@@ -88,7 +72,7 @@ uint16_t DclTableReference(DclEngine* e, DclQueryRec* q, DclTableRec* t, const v
   if (kind == kRefKindInline || kind == kRefKindItem) {
     // A plain range gets a hidden name of the query in its file, so that it
     // follows the worksheet's changes.
-    const uint32_t start = startOf(ref), end = endOf(ref);
+    const uint32_t start = DclRefStart(ref), end = DclRefEnd(ref);
     const auto file = static_cast<int16_t>(DclHost<hs::kFileBySheet>(DclAddrSheet(start)));
     char name[16];
     DclTempRangeName(e, q, name, sizeof name);
@@ -119,7 +103,7 @@ uint16_t DclCheckTableRange(DclEngine* e, const void* ref, uint16_t mode) {
   const uint16_t kind = DclRefKind(ref);
   if (kind == kRefKindOutside) return 0;
   if (mode == kCheckInput) {
-    const uint32_t start = startOf(ref), end = endOf(ref);
+    const uint32_t start = DclRefStart(ref), end = DclRefEnd(ref);
     if (start == kDclNoAddr || end == kDclNoAddr) return DclFail(e, dclcode::kNoSuchField);
     if (DclAddrRow(end) <= DclAddrRow(start)) return DclFail(e, dclcode::kNotATable);
     for (uint16_t c = DclAddrColumn(start); c <= DclAddrColumn(end); ++c) {
@@ -154,7 +138,7 @@ uint16_t DclFillTableRecord(DclEngine* e, DclTableRec* t, const void* ref) {
     if (x != 0) return x;
   }
   t->rangeKind = kind;
-  const uint32_t start = startOf(ref), end = endOf(ref);
+  const uint32_t start = DclRefStart(ref), end = DclRefEnd(ref);
   std::memset(t->tableText, 0, sizeof t->tableText);
   if (start != kDclNoAddr) {
     RangeDesc d{};
@@ -192,7 +176,7 @@ uint16_t DclResolveOutputTable(DclEngine* e, DclQueryRec* q, DclTableRec* t) {
   if (r != 0 && r != dclcode::kRangeNoName) return r;
   DclEngineSetError(e, 0);
   t->rangeValue = ref;
-  t->fileId = static_cast<int16_t>(DclHost<hs::kFileBySheet>(DclAddrSheet(startOf(ref))));
+  t->fileId = static_cast<int16_t>(DclHost<hs::kFileBySheet>(DclAddrSheet(DclRefStart(ref))));
   q->options |= kQueryOptOutputResolved;
   return 0;
 }
@@ -366,7 +350,7 @@ uint16_t DclTableColumnCount(DclEngine* e, DclTableRec* t, uint16_t* count) {
 uint16_t DclTableColumnHeading(DclEngine* e, DclTableRec* t, uint16_t column, bool, bool, char* text, size_t size) {
   if (size > 0) text[0] = '\0';
   if (t->rangeKind == kTableKindOutside) return DclFail(e, dclcode::kOutsideRefused);
-  const uint32_t start = startOf(t->rangeValue);
+  const uint32_t start = DclRefStart(t->rangeValue);
   if (start == kDclNoAddr || column == 0) return DclFail(e, dclcode::kNoSuchField);
   const uint32_t cell = DclAddr(static_cast<uint16_t>(DclAddrColumn(start) + column - 1), DclAddrSheet(start),
                                 DclAddrRow(start));
