@@ -9,10 +9,6 @@
 
 namespace {
 
-#define DCL_ENGINE(s)         \
-  DclEngine* e = DclEnter(s); \
-  if (e == nullptr) return kDclFailed
-
 // Modes of the field-reference routine.
 enum : uint16_t {
   kRefFieldText = 0,

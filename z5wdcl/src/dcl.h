@@ -427,6 +427,10 @@ void DclCursorReset(DclSession* s);
 // pointer (a finished or forged session is never read). The pending error
 // is cleared, so that only this export's failure is recorded.
 DclEngine* DclEnter(DclSession* s);
+// Opens an entry point on its session's engine; the entry fails without one.
+#define DCL_ENGINE(s)         \
+  DclEngine* e = DclEnter(s); \
+  if (e == nullptr) return kDclFailed
 // The pattern: 0 passes; a failure is recorded from the engine and 1.
 uint16_t DclFinishExport(DclSession* s, uint16_t worker);
 

@@ -7,10 +7,6 @@
 
 namespace {
 
-#define DCL_ENGINE(s)                \
-  DclEngine* e = DclEnter(s);        \
-  if (e == nullptr) return kDclFailed
-
 uint16_t listCount(const DclQueryRec* q) {
   uint16_t n = 0;
   for (const DclFieldRec* f = q->fieldList; f != nullptr; f = f->next) ++n;

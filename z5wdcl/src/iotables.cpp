@@ -7,10 +7,6 @@
 
 namespace {
 
-#define DCL_ENGINE(s)                \
-  DclEngine* e = DclEnter(s);        \
-  if (e == nullptr) return kDclFailed
-
 constexpr uint16_t kCandidateSlot = 2;
 constexpr uint16_t kTableItemSlot = 0;
 constexpr uint16_t kFieldOperand = 1;

@@ -6,10 +6,6 @@
 
 namespace {
 
-#define DCL_ENGINE(s)         \
-  DclEngine* e = DclEnter(s); \
-  if (e == nullptr) return kDclFailed
-
 constexpr uint8_t kHiddenFormat = 0x76;
 constexpr uint8_t kTypeMask = 0x7F;   // the by-reference flag masked off
 constexpr uint16_t kStripOneCell = 0;

@@ -228,10 +228,6 @@ uint16_t removeQuery(DclEngine* e, DclQueryRec* q, bool shortForm) {
 // ---------------------------------------------------------------------------
 // Exports.
 
-#define DCL_ENGINE(s)                \
-  DclEngine* e = DclEnter(s);        \
-  if (e == nullptr) return kDclFailed
-
 uint16_t DCLGETFIRSTQUERY(DclSession* s, DclEntry* entry) {
   DCL_ENGINE(s);
   return DclIterFirst(s, &s->queries, reinterpret_cast<void**>(e->queryTable), e->queryCount, entry);

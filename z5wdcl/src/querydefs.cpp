@@ -724,12 +724,6 @@ uint16_t DclReadQueryDefs(DclEngine* e) {
 // ---------------------------------------------------------------------------
 // Exports.
 
-namespace {
-#define DCL_ENGINE(s)         \
-  DclEngine* e = DclEnter(s); \
-  if (e == nullptr) return kDclFailed
-}  // namespace
-
 uint16_t DCLWRITEFILE(DclSession* s) {
   DCL_ENGINE(s);
   return DclFinishExport(s, DclWriteQueryDefs(e));

@@ -10,10 +10,6 @@
 
 namespace {
 
-#define DCL_ENGINE(s)                \
-  DclEngine* e = DclEnter(s);        \
-  if (e == nullptr) return kDclFailed
-
 // Query services and their arguments by action.
 constexpr uint16_t kKindExtract = 10, kArgExtract = 2;
 constexpr uint16_t kKindUnique = 11, kArgUnique = 4;
