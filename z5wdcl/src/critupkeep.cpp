@@ -177,66 +177,72 @@ uint16_t DclCriteriaRelease(DclEngine* e, uint32_t* grid) {
   return r == 0 ? 0 : DclFail(e, r);
 }
 
-uint16_t DclCriteriaToText(DclEngine* e, uint16_t index) {
+namespace {
+
+// With query `index` current for the while: `grid` on its criteria and join
+// criteria, then `field` on each computed field; the first failure ends it.
+template <class G, class F>
+uint16_t eachCompiledPart(DclEngine* e, uint16_t index, G grid, F field) {
   if (index >= e->queryCount) return DclFail(e, dclcode::kNoQuery);
   DclQueryRec* was = nullptr;
   uint16_t wasIndex = 0;
   swapCurrent(e, index, &was, &wasIndex);
   DclQueryRec* q = e->current;
-  uint16_t r = gridToText(e, q, q->criteria);
-  if (r == 0) r = gridToText(e, q, q->joinCriteria);
+  uint16_t r = grid(q, q->criteria);
+  if (r == 0) r = grid(q, q->joinCriteria);
   for (uint16_t i = 0; r == 0 && i < q->fieldCount; ++i) {
     DclFieldRec* f = q->fieldArray[i];
-    if ((f->status & kFieldComputed) == 0 || f->compiled == nullptr) continue;
-    char text[kDclRefText] = {};
-    r = DclDecompileForStore(e, q, f->compiled, text, sizeof text);
-    if (r != 0) break;
-    char* copy = DclStrDup(text);
-    if (copy == nullptr) {
-      r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
-      break;
-    }
-    r = DclCleanupWorker(e, q, f->compiled);
-    if (r != 0) {
-      DclStrFree(copy);
-      break;
-    }
-    DclStrFree(f->name);
-    f->name = copy;
-    f->nameKey = DclNameKey(copy);
-    DclFree(f->compiled);
-    f->compiled = nullptr;
+    if ((f->status & kFieldComputed) != 0) r = field(q, f);
   }
   restoreCurrent(e, was, wasIndex);
   return r;
 }
 
-uint16_t DclCriteriaCompile(DclEngine* e, uint16_t index) {
-  if (index >= e->queryCount) return DclFail(e, dclcode::kNoQuery);
-  DclQueryRec* was = nullptr;
-  uint16_t wasIndex = 0;
-  swapCurrent(e, index, &was, &wasIndex);
-  DclQueryRec* q = e->current;
-  uint16_t r = gridCompile(e, q, q->criteria);
-  if (r == 0) r = gridCompile(e, q, q->joinCriteria);
-  for (uint16_t i = 0; r == 0 && i < q->fieldCount; ++i) {
-    DclFieldRec* f = q->fieldArray[i];
-    if ((f->status & kFieldComputed) == 0 || f->compiled != nullptr) continue;
-    auto* code = static_cast<uint8_t*>(DclAlloc(kDclComputedCode));
-    if (code == nullptr) {
-      r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
-      break;
-    }
-    uint16_t length = 0;
-    r = DclCompileWorker(e, q, f->name, code, &length);
-    if (r != 0) {
-      DclFree(code);
-      break;
-    }
-    f->compiled = code;
+}  // namespace
+
+uint16_t DclFieldCompile(DclEngine* e, DclQueryRec* q, DclFieldRec* f) {
+  auto* code = static_cast<uint8_t*>(DclAlloc(kDclComputedCode));
+  if (code == nullptr) return DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
+  uint16_t length = 0;
+  const uint16_t r = DclCompileWorker(e, q, f->name, code, &length);
+  if (r != 0) {
+    DclFree(code);
+    return r;
   }
-  restoreCurrent(e, was, wasIndex);
-  return r;
+  f->compiled = code;
+  return 0;
+}
+
+uint16_t DclCriteriaToText(DclEngine* e, uint16_t index) {
+  return eachCompiledPart(
+      e, index, [&](DclQueryRec* q, uint32_t grid) { return gridToText(e, q, grid); },
+      [&](DclQueryRec* q, DclFieldRec* f) -> uint16_t {
+        if (f->compiled == nullptr) return 0;
+        char text[kDclRefText] = {};
+        uint16_t r = DclDecompileForStore(e, q, f->compiled, text, sizeof text);
+        if (r != 0) return r;
+        char* copy = DclStrDup(text);
+        if (copy == nullptr) return DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
+        r = DclCleanupWorker(e, q, f->compiled);
+        if (r != 0) {
+          DclStrFree(copy);
+          return r;
+        }
+        DclStrFree(f->name);
+        f->name = copy;
+        f->nameKey = DclNameKey(copy);
+        DclFree(f->compiled);
+        f->compiled = nullptr;
+        return 0;
+      });
+}
+
+uint16_t DclCriteriaCompile(DclEngine* e, uint16_t index) {
+  return eachCompiledPart(
+      e, index, [&](DclQueryRec* q, uint32_t grid) { return gridCompile(e, q, grid); },
+      [&](DclQueryRec* q, DclFieldRec* f) -> uint16_t {
+        return f->compiled != nullptr ? uint16_t{0} : DclFieldCompile(e, q, f);
+      });
 }
 
 uint16_t DclCriteriaMove(DclEngine* e, uint32_t grid, uint32_t oldPlace, uint32_t newPlace) {

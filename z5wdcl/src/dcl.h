@@ -527,6 +527,9 @@ uint16_t DclCleanupWorker(DclEngine* e, DclQueryRec* q, const uint8_t* code);
 // five-digit numbers.
 uint16_t DclTempRangeName(DclEngine* e, DclQueryRec* q, char* text, size_t size);
 
+// Compiles a computed field's text into a new code block; the field keeps
+// no code when it fails.
+uint16_t DclFieldCompile(DclEngine* e, DclQueryRec* q, DclFieldRec* f);
 uint16_t DclCriteriaToText(DclEngine* e, uint16_t index);
 uint16_t DclCriteriaCompile(DclEngine* e, uint16_t index);
 // Moves the compiled expressions of a grid from one place to another;

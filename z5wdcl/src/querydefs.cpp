@@ -772,16 +772,7 @@ uint16_t DCLPASTEQUERYFROMCLIPBUFFER(DclSession* s, void* block, uint32_t) {
   }
   for (uint16_t i = 0; r == 0 && i < q->fieldCount; ++i) {
     DclFieldRec* f = q->fieldArray[i];
-    if ((f->status & kFieldComputed) == 0) continue;
-    auto* code = static_cast<uint8_t*>(DclAlloc(kDclComputedCode));
-    if (code == nullptr) {
-      r = DclFail(e, dclcode::kOutOfMemory, dclcode::kHostOutOfMemory);
-      break;
-    }
-    uint16_t length = 0;
-    r = DclCompileWorker(e, q, f->name, code, &length);
-    if (r != 0) DclFree(code);
-    else f->compiled = code;
+    if ((f->status & kFieldComputed) != 0) r = DclFieldCompile(e, q, f);
   }
   if (r == 0 && refused) r = DclFail(e, dclcode::kDuplicateName);
   return DclFinishExport(s, r);
