@@ -34,3 +34,24 @@ DclFieldRec* DclTest::shownField(const char* name) {
   EXPECT_EQ(DCLINSERTPREVIEWFIELD(session, f, nullptr), 0);
   return f;
 }
+
+void DclQueryTest::SetUp() {
+  DclTest::SetUp();
+  ASSERT_EQ(start(), 0);
+  Host().fileNames[0] = "BUDGET.WK4";
+  ASSERT_EQ(DCLQUERYNEW(session), 0);
+}
+
+DclTableRec DclQueryTest::named(const char* name) {
+  DclTableRec t{};
+  std::strncpy(t.correlation, name, sizeof t.correlation - 1);
+  t.fileId = -1;
+  return t;
+}
+
+DclTableRec DclQueryTest::at(const char* text) {
+  DclTableRec t{};
+  std::strncpy(t.tableText, text, sizeof t.tableText - 1);
+  t.fileId = -1;
+  return t;
+}

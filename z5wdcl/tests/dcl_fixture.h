@@ -23,3 +23,19 @@ class DclTest : public ::testing::Test {
 
   DclSession* session = nullptr;
 };
+
+// Packed fields are read by value: a reference may not bind to them.
+template <class T>
+T val(T v) {
+  return v;
+}
+
+// A started session with one new query, the current file named BUDGET.WK4.
+class DclQueryTest : public DclTest {
+ protected:
+  void SetUp() override;
+  // A table record naming a range of the current file by its name.
+  static DclTableRec named(const char* name);
+  // A table record naming a range of the current file by its text.
+  static DclTableRec at(const char* text);
+};

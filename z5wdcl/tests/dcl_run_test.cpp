@@ -10,30 +10,17 @@
 namespace {
 
 using H = TestHost;
-// Packed fields are read by value: a reference may not bind to them.
-template <class T>
-T val(T v) {
-  return v;
-}
-
-class Runs : public DclTest {
+class Runs : public DclQueryTest {
  protected:
   void SetUp() override {
-    DclTest::SetUp();
-    ASSERT_EQ(start(), 0);
-    Host().fileNames[0] = "BUDGET.WK4";
-    ASSERT_EQ(DCLQUERYNEW(session), 0);
+    DclQueryTest::SetUp();
     emp = Host().table("EMP", H::at(0, 0), {"NAME", "DEPT", "PAY"}, 4);
-    DclTableRec t{};
-    std::strcpy(t.correlation, "EMP");
-    t.fileId = -1;
+    DclTableRec t = named("EMP");
     DclTableRec* made = nullptr;
     ASSERT_EQ(DCLSETFIRSTSELECTEDINPUTTABLE(session, &t, &made), 0);
   }
   uint16_t output(const char* text) {
-    DclTableRec t{};
-    std::strncpy(t.tableText, text, sizeof t.tableText - 1);
-    t.fileId = -1;
+    DclTableRec t = at(text);
     return DCLSETSELECTEDOUTPUTTABLE(session, &t, 0);
   }
   std::pair<uint32_t, uint32_t> outputBox() const {
@@ -123,9 +110,7 @@ TEST_F(Runs, ExtractRefusals) {
 TEST_F(Runs, AnotherQuerysOutputBelowEndsTheOutputAboveIt) {
   ASSERT_EQ(output("A:F5"), 0);
   ASSERT_EQ(DCLQUERYNEW(session), 0);
-  DclTableRec t{};
-  std::strcpy(t.correlation, "EMP");
-  t.fileId = -1;
+  DclTableRec t = named("EMP");
   DclTableRec* made = nullptr;
   ASSERT_EQ(DCLSETFIRSTSELECTEDINPUTTABLE(session, &t, &made), 0);
   EXPECT_EQ(output("A:F5"), kDclFailed);
@@ -231,9 +216,7 @@ TEST_F(Runs, WhetherTheQueryMayUpdateItsSource) {
   EXPECT_EQ(lastCode(), 11337u);
   Host().protectedCells.clear();
   Host().table("DEPTS", H::at(0, 10), {"DEPT"}, 2);
-  DclTableRec t{};
-  std::strcpy(t.correlation, "DEPTS");
-  t.fileId = -1;
+  DclTableRec t = named("DEPTS");
   DclTableRec* made = nullptr;
   ASSERT_EQ(DCLSETNEXTSELECTEDINPUTTABLE(session, &t, &made), 0);
   EXPECT_EQ(DCLCANIDOUPDATE(session, &answer, 0), kDclFailed);
@@ -344,9 +327,7 @@ TEST_F(Runs, ATableWhoseNameWasDeletedIsFoundAgainByItsRangeText) {
 
 TEST_F(Runs, WithSeveralTablesADeletedNameCannotBeRenewed) {
   Host().table("DEPTS", H::at(0, 10), {"DEPT", "BOSS"}, 2);
-  DclTableRec t{};
-  std::strcpy(t.correlation, "DEPTS");
-  t.fileId = -1;
+  DclTableRec t = named("DEPTS");
   DclTableRec* made = nullptr;
   ASSERT_EQ(DCLSETNEXTSELECTEDINPUTTABLE(session, &t, &made), 0);
   ASSERT_EQ(output("A:F1"), 0);

@@ -9,33 +9,8 @@
 namespace {
 
 using H = TestHost;
-// Packed fields are read by value: a reference may not bind to them.
-template <class T>
-T val(T v) {
-  return v;
-}
-
-class Tables : public DclTest {
+class Tables : public DclQueryTest {
  protected:
-  void SetUp() override {
-    DclTest::SetUp();
-    ASSERT_EQ(start(), 0);
-    Host().fileNames[0] = "BUDGET.WK4";
-    ASSERT_EQ(DCLQUERYNEW(session), 0);
-  }
-  // A table record naming a range of the current file by its name.
-  static DclTableRec named(const char* name) {
-    DclTableRec t{};
-    std::strncpy(t.correlation, name, sizeof t.correlation - 1);
-    t.fileId = -1;
-    return t;
-  }
-  static DclTableRec at(const char* text) {
-    DclTableRec t{};
-    std::strncpy(t.tableText, text, sizeof t.tableText - 1);
-    t.fileId = -1;
-    return t;
-  }
   uint16_t addFirst(const char* name) {
     DclTableRec t = named(name);
     DclTableRec* made = nullptr;
