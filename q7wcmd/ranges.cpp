@@ -162,6 +162,23 @@ DWORD Reshape(ObjsSession* session, ObjsRange* range, const ObjsAddress& to) {
   return 0;
 }
 
+// A range carried along with the cells under it: its extent goes to the undo
+// first where the file shows versions and undo is kept.
+DWORD FollowCells(ObjsSession* session, ObjsFile* file, bool kept, ObjsRange* range, const ObjsAddress& to,
+                  COMMANDERROR* error) {
+  if (kept && file->highlight) PostRangeUndo(session, range);
+  if (DWORD e = Reshape(session, range, to)) return Record(error, e, range->name.c_str());
+  return 0;
+}
+
+// `a` moved by rows, columns and sheets.
+ObjsAddress Shifted(ObjsAddress a, long dr, long dc, long ds) {
+  a.firstRow = static_cast<WORD>(a.firstRow + dr), a.lastRow = static_cast<WORD>(a.lastRow + dr);
+  a.firstCol = static_cast<BYTE>(a.firstCol + dc), a.lastCol = static_cast<BYTE>(a.lastCol + dc);
+  a.firstSheet = static_cast<BYTE>(a.firstSheet + ds), a.lastSheet = static_cast<BYTE>(a.lastSheet + ds);
+  return a;
+}
+
 // What an insertion or deletion of lines does to one range: 0 and its new
 // address, or the refusal's message.
 DWORD InsertDeleteEffect(const ObjsAddress& range, const ObjsAddress& block, int axis, bool insert,
@@ -302,8 +319,7 @@ DWORD CMDIINSERTDELETEWORKER(CommandControlBlock* block, COMMANDERROR* error, Ob
     ObjsAddress to{};
     if (InsertDeleteEffect(g->extent, affected, axis, insert, &to)) continue;
     if (std::memcmp(&to, &g->extent, sizeof to) == 0) continue;
-    if (kept && file->highlight) PostRangeUndo(session, g);
-    if (DWORD e = Reshape(session, g, to)) return Record(error, e, g->name.c_str());
+    if (DWORD e = FollowCells(session, file, kept, g, to, error)) return e;
   }
   return 0;
 }
@@ -331,18 +347,11 @@ DWORD CMDICELLSMOVEWORKER(CommandControlBlock* block, COMMANDERROR* error, ObjsS
   const long dr = long{destination.firstRow} - source.firstRow, dc = long{destination.firstCol} - source.firstCol,
              ds = long{destination.firstSheet} - source.firstSheet;
   // Where the moved cells land.
-  ObjsAddress landed = source;
-  landed.firstRow = static_cast<WORD>(source.firstRow + dr), landed.lastRow = static_cast<WORD>(source.lastRow + dr);
-  landed.firstCol = static_cast<BYTE>(source.firstCol + dc), landed.lastCol = static_cast<BYTE>(source.lastCol + dc);
-  landed.firstSheet = static_cast<BYTE>(source.firstSheet + ds),
-  landed.lastSheet = static_cast<BYTE>(source.lastSheet + ds);
+  const ObjsAddress landed = Shifted(source, dr, dc, ds);
   std::vector<std::pair<ObjsRange*, ObjsAddress>> moves;
   for (ObjsRange* g : Versioned(file)) {
     if (Inside(source, g->extent)) {
-      ObjsAddress to = g->extent;
-      to.firstRow = static_cast<WORD>(to.firstRow + dr), to.lastRow = static_cast<WORD>(to.lastRow + dr);
-      to.firstCol = static_cast<BYTE>(to.firstCol + dc), to.lastCol = static_cast<BYTE>(to.lastCol + dc);
-      to.firstSheet = static_cast<BYTE>(to.firstSheet + ds), to.lastSheet = static_cast<BYTE>(to.lastSheet + ds);
+      const ObjsAddress to = Shifted(g->extent, dr, dc, ds);
       if (CellCount(to) > kMaxCells) return Refuse(error, &g_refused.move, kMsgTooLarge, g->name.c_str());
       moves.emplace_back(g, to);
     } else if (Intersects(source, g->extent)) {
@@ -354,8 +363,7 @@ DWORD CMDICELLSMOVEWORKER(CommandControlBlock* block, COMMANDERROR* error, ObjsS
   if (first) return 0;
   const bool kept = UndoKept(session);
   for (auto& [g, to] : moves) {
-    if (kept && file->highlight) PostRangeUndo(session, g);
-    if (DWORD e = Reshape(session, g, to)) return Record(error, e, g->name.c_str());
+    if (DWORD e = FollowCells(session, file, kept, g, to, error)) return e;
   }
   return 0;
 }
