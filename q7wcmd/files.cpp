@@ -564,6 +564,14 @@ DWORD CMDISHAREDLOADWORKER(CommandControlBlock* block, COMMANDERROR* error, Objs
   return 0;
 }
 
+namespace {
+// A failed save drops the pending file; one done with a note is done.
+DWORD SaveEnded(DWORD r) {
+  if (r && r != kPrstNoted) ClearPending();
+  return r == kPrstNoted ? 0 : r;
+}
+}  // namespace
+
 DWORD CMDIFILESAVEWORKER(CommandControlBlock* block, COMMANDERROR* error) {
   MarkUsed(block, 0, 1);
   const char* name = Text(block, 0);
@@ -602,8 +610,7 @@ DWORD CMDIFILESAVEWORKER(CommandControlBlock* block, COMMANDERROR* error) {
     }
     r = CMDIWRITEDATA(session, name, newName, file, type, second, block->code, true, error);
   }
-  if (r && r != kPrstNoted) ClearPending();
-  return r == kPrstNoted ? 0 : r;
+  return SaveEnded(r);
 }
 
 DWORD CMDISHAREDSAVEASWORKER(CommandControlBlock* block, COMMANDERROR* error) {
@@ -620,8 +627,7 @@ DWORD CMDISHAREDSAVEASWORKER(CommandControlBlock* block, COMMANDERROR* error) {
   FileType(block, 2, &type, &second);
   if (const char* copy = Text(block, 3)) Imp(kObjsSetSharedName)(file, copy);
   DWORD r = CMDIWRITEDATA(session, name, Text(block, 1), file, type, second, block->code, true, error);
-  if (r && r != kPrstNoted) ClearPending();
-  return r == kPrstNoted ? 0 : r;
+  return SaveEnded(r);
 }
 
 DWORD CMDIFILECLOSEWORKER(CommandControlBlock* block, COMMANDERROR* error, ObjsSession* session) {
