@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "datacmd_fixture.h"
+#include "dialog_fakes.h"
 #include "defblock.h"
 #include "dlgactions.h"
 #include "editline.h"
@@ -59,26 +60,14 @@ int32_t FakeClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uin
   return 0;
 }
 
-std::vector<uint16_t> g_shown;
-int RecordShown(const ErrorShowRequest* request) {
-  g_shown.push_back(request->message);
-  return 0;
-}
-const ErrorUi g_recordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
-
 class DataDialogs : public DataCommandTest {
  protected:
   void SetUp() override {
     DataCommandTest::SetUp();
     previous_ = DlgClassProcSet(kFakeClass, FakeClassProc);
-    savedUi_ = ErrorUiSet(&g_recordingUi);
-    g_shown.clear();
-    for (int i = 0; i < 3; ++i) {
-      g_fake[i] = FakeControl{};
-      std::memset(&controls_[i], 0, sizeof controls_[i]);
-      controls_[i].classNumber = kFakeClass;
-      controls_[i].id = static_cast<uint16_t>(i);
-    }
+    savedUi_ = dialogtest::KeepShown();
+    for (FakeControl& f : g_fake) f = FakeControl{};
+    dialogtest::MakeControls(controls_, 3, kFakeClass);
   }
   void TearDown() override {
     for (FakeControl& f : g_fake)
@@ -174,7 +163,7 @@ TEST_F(DataDialogs, FillStartAndStopFollowTheStepsUnit) {
     EXPECT_EQ(FillChoice(0), 0);
     EXPECT_EQ(g_fake[0].texts.size(), 1u) << "the unit stayed plain";
   }
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 class SortDialog : public DataDialogs {
@@ -203,7 +192,7 @@ TEST_F(SortDialog, OkStoresTheKeysAndSorts) {
   ASSERT_EQ(SortDataRangeGet(&data), 0);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(Corners(data), std::make_pair(At(0, 0), At(1, 3)));
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
   // Each key is recorded with its number, its range and its order, then
   // the sort with the data range.
   const std::string transcript = TranscriptText();
@@ -248,7 +237,7 @@ TEST_F(SortDialog, LaterKeysAreNumberedByTheirRows) {
     ASSERT_NE(Found(name), nullptr) << n;
     EXPECT_EQ(Corners(Found(name)).first, n == 3 ? At(0, 0) : At(1, 0)) << n;
   }
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 TEST_F(SortDialog, ResetDropsTheOldKeysFirst) {
@@ -278,11 +267,11 @@ TEST_F(SortDialog, RefusalsAreShownAndLeaveTheCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_shown.clear();
+    dialogtest::shown.clear();
     g_fake[1].value = c.data;
     g_fake[0].rows = c.rows;
     EXPECT_EQ(SortOk(1), 1);
-    EXPECT_EQ(g_shown, std::vector<uint16_t>{c.shown});
+    EXPECT_EQ(dialogtest::shown, std::vector<uint16_t>{c.shown});
     EXPECT_EQ(Column(0, 0, 3), (std::vector<std::string>{"3", "1", "2", "1"}));
   }
 }
@@ -294,7 +283,7 @@ TEST_F(SortDialog, NoKeysStoresTheRangeOnly) {
   const void* data = nullptr;
   ASSERT_EQ(SortDataRangeGet(&data), 0);
   EXPECT_NE(data, nullptr);
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 }  // namespace
@@ -319,7 +308,7 @@ TEST_F(SortDialog, TheWorksheetContextRunsBothCommands) {
   DlgCommandArgs plain = Args(0);
   EXPECT_EQ(SheetContextHandler(nullptr, kRunDialogCommand, 1741, reinterpret_cast<LPARAM>(&plain)), 0);
   EXPECT_EQ(g_fake[0].value, "0");
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "commands.h"
 #include "commands_fakes.h"
+#include "dialog_fakes.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "fmtfont.h"
@@ -65,11 +66,7 @@ class PageCommands : public ::testing::Test {
     kept_ = CurrentFormatSet;
     CurrentFormatSet = &g_set;
     previous_ = DlgClassProcSet(kFieldClass, FieldProc);
-    for (int i = 0; i < kControls; ++i) {
-      std::memset(&controls_[i], 0, sizeof controls_[i]);
-      controls_[i].classNumber = kFieldClass;
-      controls_[i].id = static_cast<uint16_t>(i);
-    }
+    dialogtest::MakeControls(controls_, kControls, kFieldClass);
   }
   void TearDown() override {
     DlgClassProcSet(kFieldClass, previous_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "dialog_fakes.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "exchange_fixture.h"
@@ -48,27 +49,14 @@ int32_t FieldProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_
   }
 }
 
-// The messages shown, kept instead of shown.
-std::vector<uint16_t> g_shown;
-int RecordShown(const ErrorShowRequest* request) {
-  g_shown.push_back(request->message);
-  return 0;
-}
-const ErrorUi g_recordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
-
 class PageDialogs : public ExchangeProgram {
  protected:
   void SetUp() override {
     ExchangeProgram::SetUp();
     g_fields.clear();
-    g_shown.clear();
-    savedUi_ = ErrorUiSet(&g_recordingUi);
+    savedUi_ = dialogtest::KeepShown();
     previous_ = DlgClassProcSet(kFieldClass, FieldProc);
-    for (int i = 0; i < kControls; ++i) {
-      std::memset(&controls_[i], 0, sizeof controls_[i]);
-      controls_[i].classNumber = kFieldClass;
-      controls_[i].id = static_cast<uint16_t>(i);
-    }
+    dialogtest::MakeControls(controls_, kControls, kFieldClass);
   }
   void TearDown() override {
     DlgClassProcSet(kFieldClass, previous_);
@@ -116,7 +104,7 @@ TEST_F(PageDialogs, DocumentInformationGoesToItsFieldsAndMarksTheFileChanged) {
   g_fields[0].text = "Title";
   EXPECT_EQ(Run(1795, 5), 0);
   EXPECT_EQ(DocText(0), "");
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 TEST_F(PageDialogs, GoToMovesThePointerOrSetsTheMessage) {
@@ -142,7 +130,7 @@ TEST_F(PageDialogs, TitleRangesReachThePrintLayout) {
   // A range that does not parse is shown and leaves the titles.
   g_fields[0].text = "nowhere";
   EXPECT_EQ(Run(1787, 2), 0);
-  EXPECT_EQ(g_shown.size(), 1u);
+  EXPECT_EQ(dialogtest::shown.size(), 1u);
   EXPECT_EQ(CurrentFormatSet->page.titleRows.endRow, 1);
 }
 
@@ -159,7 +147,7 @@ TEST_F(PageDialogs, MarginsAndHeaderReachThePrintLayout) {
   g_fields[6].selection = 1;
   EXPECT_EQ(Run(1744, 8), 0);
   EXPECT_STREQ(CurrentFormatSet->header, "Budget||Page #");
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 TEST_F(PageDialogs, DefaultsAreWrittenToTheSettings) {

@@ -20,6 +20,7 @@
 #include "commands.h"
 #include "currency.h"
 #include "datacmd_fixture.h"
+#include "dialog_fakes.h"
 #include "dlgmgr.h"
 #include "error.h"
 #include "filedlg.h"
@@ -92,26 +93,14 @@ int32_t FakeClassProc(DlgControl* control, HWND, uint16_t message, uint16_t, uin
   return 0;
 }
 
-std::vector<uint16_t> g_shown;
-int RecordShown(const ErrorShowRequest* request) {
-  g_shown.push_back(request->message);
-  return 0;
-}
-const ErrorUi g_recordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
-
 class SheetDialogs : public DataCommandTest {
  protected:
   void SetUp() override {
     DataCommandTest::SetUp();
     previous_ = DlgClassProcSet(kFakeClass, FakeClassProc);
-    savedUi_ = ErrorUiSet(&g_recordingUi);
-    g_shown.clear();
-    for (int i = 0; i < kControls; ++i) {
-      g_fake[i] = FakeControl{};
-      std::memset(&controls_[i], 0, sizeof controls_[i]);
-      controls_[i].classNumber = kFakeClass;
-      controls_[i].id = static_cast<uint16_t>(i);
-    }
+    savedUi_ = dialogtest::KeepShown();
+    for (FakeControl& f : g_fake) f = FakeControl{};
+    dialogtest::MakeControls(controls_, kControls, kFakeClass);
   }
   void TearDown() override {
     ErrorUiSet(savedUi_);
@@ -246,7 +235,7 @@ TEST_F(SheetDialogs, TheFileIsSealedAndUnsealedWithItsPassword) {
   DlgCommandArgs a = Args(2);
   g_fake[0].text = "a password too long";
   EXPECT_EQ(FileSealApply(&a, 1754), 0);
-  EXPECT_EQ(g_shown, std::vector<uint16_t>{9333});
+  EXPECT_EQ(dialogtest::shown, std::vector<uint16_t>{9333});
   EXPECT_EQ(FileGetSealFlag(file), 0);
 
   const struct {
@@ -263,10 +252,10 @@ TEST_F(SheetDialogs, TheFileIsSealedAndUnsealedWithItsPassword) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(std::to_string(s.id) + " " + s.password);
-    g_shown.clear();
+    dialogtest::shown.clear();
     g_fake[0].text = s.password;
     EXPECT_EQ(FileSealApply(&a, s.id), 0);
-    EXPECT_EQ(g_shown, s.shown ? std::vector<uint16_t>{s.shown} : std::vector<uint16_t>{});
+    EXPECT_EQ(dialogtest::shown, s.shown ? std::vector<uint16_t>{s.shown} : std::vector<uint16_t>{});
     EXPECT_EQ(FileGetSealFlag(file) != 0, s.sealed);
     EXPECT_EQ(sheetProtected(), s.sealed) << "the sheets' protection follows the seal";
   }
@@ -336,10 +325,10 @@ TEST_F(SheetDialogs, ACurrencysPlacesAndSymbolAreShownAndSet) {
   EXPECT_EQ(CurrencySymbolApply(&a), 0);
   EXPECT_STREQ(CurrencySymbol(currency), "Qz");
   EXPECT_EQ(CurrencyPlacement(currency), 0) << "checked: the symbol follows the amount";
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
   g_fake[0].value = "a symbol of more than fifteen";
   EXPECT_EQ(CurrencySymbolApply(&a), 1);
-  EXPECT_EQ(g_shown, std::vector<uint16_t>{9355});
+  EXPECT_EQ(dialogtest::shown, std::vector<uint16_t>{9355});
   EXPECT_STREQ(CurrencySymbol(currency), "Qz");
   g_fake[0].value = "";
   EXPECT_EQ(CurrencySymbolApply(&a), 0) << "an empty symbol restores the currency's own";
