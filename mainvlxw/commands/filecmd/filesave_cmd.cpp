@@ -52,6 +52,7 @@ constexpr uint16_t kKeywordSave = 3892, kKeywordExtract = 3894, kKeywordClose = 
 constexpr uint16_t kTextChoiceNone = 7396, kTextChoiceSome = 7397;
 constexpr uint16_t kTextValues = 7540, kTextFormulas = 7539;
 constexpr uint16_t kTextPasswordKeyword = 3372, kTextReserveKeyword = 3369;
+constexpr int kUndoNotRecordedSave = 9491;   // undo off: the change stands unrecorded
 constexpr uint16_t kTextPrintBegin = 12557, kTextPrintTo = 12558, kTextPrintToReplace = 12559, kTextPrintEnd = 12560;
 constexpr uint16_t kTypeWorksheetSave = 1, kTypeTextByPrint = 2, kTypeTable = 19, kTypeTableToo = 20;
 constexpr uint16_t kMsgNoParse = 11365, kMsgTableSame = 11370, kMsgExportRefused = 11354;
@@ -113,8 +114,19 @@ int SaveFail(int n, uint16_t mode, const char* name) {
   return FileCommandFail(n, mode, name, -28);
 }
 
+// A password given with the save becomes the file's own: the writer takes
+// the file's password state, not the cipher state, so a password only set
+// as the current one was dropped and the file written open while the user
+// was told it was saved with a password. The cipher state keeps nothing.
+int PasswordGivenTake(const char* password, uint16_t passwordFlag) {
+  if (passwordFlag != 1 || password == nullptr || password[0] == 0) return 0;
+  PasswordSet(password);
+  const int e = FileSetPasswordState(CurrentFile());
+  WksPasswordClear();
+  return e == kUndoNotRecordedSave ? 0 : e;
+}
+
 int FileWorksheetSave(uint16_t choice, const char* name, const char* password, uint16_t passwordFlag, uint16_t mode) {
-  (void)passwordFlag;
   char target[kFileNameBytes];
   if (!FileNameCopy(target, name)) return SaveFail(Quiet(mode) ? kMsgNoMemoryFile : -1, mode, name);
   if (mode != kFileCmdAfterDialog) {
@@ -133,6 +145,7 @@ int FileWorksheetSave(uint16_t choice, const char* name, const char* password, u
     }
   }
   g_wksRead.pendingFailure = 0;
+  if (int e = PasswordGivenTake(password, passwordFlag)) return SaveFail(e, mode, target);
   int r;
   if (choice == 1) {
     const int c = FileCheckNameForOpen(target);
@@ -178,10 +191,8 @@ int FileTranslatorSave(uint16_t choice, const char* name, const char* password, 
   if (!suffixed) return SaveFail(9333, mode, name);
   int r = FileSaveKindSet(target, type);
   if (r == 0) r = SaveTargetSet(plain);
-  if (r == 0) {
-    if (passwordFlag != 0 && password != nullptr) PasswordSet(password);
-    r = save();
-  }
+  if (r == 0) r = PasswordGivenTake(password, passwordFlag);
+  if (r == 0) r = save();
   return SaveFail(r, mode, name);
 }
 

@@ -40,6 +40,7 @@
 #include "ritext.h"
 #include "valstack.h"
 #include "workdir.h"
+#include "wkscipher.h"
 #include "wksread.h"
 
 // The query layer's table attachment and the drawing layer's picture
@@ -572,6 +573,52 @@ TEST_F(FileCommands, TablesAndPicturesComeIntoTheCurrentFileAndAreRecordedOnSucc
 }  // namespace
 
 namespace {
+
+// A password given with Save As protects the file written: its header asks
+// for the password, and the right one opens it; the file keeps it.
+TEST_F(FileCommands, SaveAsWithAPasswordWritesAProtectedFile) {
+  long double five = 5;
+  VsPushFloat10(&five);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 0)), 0);
+  struct Case {
+    const char* name;
+    const char* password;
+    uint16_t flag;
+    int header;
+  } cases[] = {{"OPEN.VW4", nullptr, 0, 0},
+               {"EMPTY.VW4", "", 1, 0},
+               {"SECRET.VW4", "Sesame", 1, kMsgReadPassword},
+               // The file keeps its password when saved again without one.
+               {"KEPT.VW4", nullptr, 0, kMsgReadPassword}};
+  auto header = [&](const std::string& name, const char* tried, int* verified) {
+    PathObj p;
+    EXPECT_EQ(PathFromText(&p, name.c_str()), 0);
+    FileHandleRec h;
+    FileHandleSetClosed(&h);
+    EXPECT_EQ(FileOpenRead(&p, &h, 0), 0) << name;
+    CurrentFileHandle = h;
+    PathCopy(&CurrentFilePath, &p);
+    WksHeaderInfo info{};
+    const int r = FileReadHeader(&h, 1, &info);
+    if (verified != nullptr) *verified = PasswordVerify(tried);
+    FileHandleClose(&h);
+    FileHandleSetClosed(&CurrentFileHandle);
+    return r;
+  };
+  for (const Case& c : cases) {
+    const std::string name = dir_ + c.name;
+    ASSERT_EQ(FileSaveAsCommand(name.c_str(), kTypeWorksheet, c.password, 0, c.flag, kFileCmdAfterDialog, nullptr), 0)
+        << c.name;
+    EXPECT_EQ(header(name, "", nullptr), c.header) << c.name;
+    if (c.header == kMsgReadPassword) {
+      int verified = -1;
+      header(name, "Sesame", &verified);
+      EXPECT_EQ(verified, 0) << "the password opens it";
+      header(name, "sesame", &verified);
+      EXPECT_NE(verified, 0) << "another does not";
+    }
+  }
+}
 
 // A file saved and closed is read back, as its formulas need it, by a
 // formula of another file; the formula's text names the file.
