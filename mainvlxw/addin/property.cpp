@@ -99,7 +99,7 @@ constexpr uint16_t kMsgBelowMinimum = 9250;
 constexpr uint16_t kMsgAboveMaximum = 9251;
 constexpr uint16_t kMsgNotAReference = 9452;
 constexpr uint16_t kTextMinutes = 7626, kTextHour = 7627, kTextHours = 7628, kTextKilobytes = 7610;
-constexpr uint16_t kTextUntitled = 3331, kTextNoName = 3353, kTextChartName = 3391;
+constexpr uint16_t kTextUntitledExt = 3331, kTextNoName = 3353, kTextChartName = 3391;
 
 constexpr uint16_t kTextNoFileName = 3387, kTextFileFormat = 11524;
 constexpr uint16_t kTextSortOrder0 = 7281, kTextSortOrderOther = 7280;
@@ -1558,12 +1558,19 @@ int getFileText(const Request& r) {
   path[0] = '\0';
   const int16_t file = CurrentFile();
   const bool named = FileNameText(file, kPartWhole, 0, path, sizeof path) > 0;
-  if (const DefaultNameRow* d = defaultNameRow(n)) {
+  // A file without a name is offered under the name a new file would get,
+  // so that the Save As dialog starts with FILE0001 and the worksheet
+  // extension rather than the bare extension.
+  constexpr DefaultNameRow kUntitledPath{1347, kTextUntitledExt, true};
+  const DefaultNameRow* d = defaultNameRow(n);
+  if (d == nullptr && n == 1347 && !named) d = &kUntitledPath;
+  if (d != nullptr) {
     char name[kPropertyTextMax] = "";
     if (d->maker || !named || FileNameText(file, kPartName, 0, name, sizeof name) <= 0)
       defaultFileName(name, sizeof name);
     char whole[kPropertyTextMax * 2];
     std::snprintf(whole, sizeof whole, "%s.%s", name, textOf(d->extension));
+    if (d == &kUntitledPath) setStatus(r.status, kPropStatusDone);
     if ((r.designator & 0x7F) == 1) {
       r.text(whole);
       return 0;
@@ -1614,11 +1621,11 @@ int getFileText(const Request& r) {
       else r.text("");
       return 0;
     default:
-      // 1347, 1348 and the others: the whole path.
+      // 1348 and the others: the whole path.
       if (whichNamed) {
         r.text(path);
       } else {
-        r.text(textOf(n == 1347 ? kTextUntitled : kTextNoName));
+        r.text(textOf(kTextNoName));
         setStatus(r.status, kPropStatusDone);
       }
       return 0;

@@ -434,6 +434,19 @@ TEST_F(Properties, TheOpenDialogsFirstNameMatchesThisProgramsWorksheets) {
   EXPECT_EQ(get(5442, 0x9001).out, "FILE0001.VW*") << "as the dialog asks for it";
 }
 
+// The Save As dialog starts with this name: a file that has none yet is
+// offered under the name a new file would get, never the bare extension.
+TEST_F(Properties, TheSaveAsDialogsFirstNameForAnUntitledFileIsTheDefaultName) {
+  Answer alone = get(5443, 0x9001);
+  EXPECT_EQ(alone.out, "FILE0001." + text(3331));
+  EXPECT_EQ(alone.status, kPropStatusDone) << "the file has no name yet";
+  Answer whole = get(1347, 0x9000);
+  EXPECT_EQ(whole.status, kPropStatusDone);
+  const std::string tail = "\\FILE0001." + text(3331);
+  EXPECT_TRUE(whole.out.size() > tail.size() && whole.out.compare(whole.out.size() - tail.size(), tail.size(), tail) == 0)
+      << whole.out;
+}
+
 TEST_F(Properties, AnEmptyDirectorySetEmptiesTheDirectoryTextsForGood) {
   EXPECT_EQ(get(39, 0x2000).out, get(50, 0x2000).out);
   ASSERT_EQ(PropertySet(50, 0x2000, "", nullptr, kPropContextNone), 0);
