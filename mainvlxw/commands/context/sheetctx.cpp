@@ -2,9 +2,11 @@
 // command and dialog button of the worksheet window arrives here as a
 // context message with a command id. What it does not handle goes to the
 // default context handler unchanged.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <win/dialogs.h>
 #include <win/kernel.h>
 #include <win/user.h>
 
@@ -45,6 +47,7 @@
 #include "viewkeys.h"
 #include "viewstate.h"
 #include "menus.h"
+#include "msgnum.h"
 #include "wincontext.h"
 #include "windowcmds.h"
 #include "wksread.h"
@@ -171,6 +174,40 @@ int32_t NewFileCommand() {
   char name[sizeof(PathObj::text)] = "";
   if (int r = FileNameNewDefault(name)) return SetAsError(r);
   return SetAsError(FileNew(name));
+}
+
+// File > Close asks before a changed file goes: Yes saves it (under its own
+// name, or through the Save As dialog when it has none) and closes it, No
+// closes it without saving, Cancel keeps it open. Nothing is written until
+// the user has answered. An embedded document only updates its container,
+// so it is closed without the question.
+constexpr int kTextSaveChangesQuestion = 11528, kTextUntitledFile = 3353, kCloseNameBytes = 157;
+
+int32_t FileCloseCommand() {
+  const int16_t current = CurrentFile();
+  if (FileIsChanged(current) == 0 || FileIsEmbeddedDoc(current)) {
+    FileCloseCurrent();
+    return 0;
+  }
+  char name[kCloseNameBytes] = "";
+  if (FileNameText(current, kPartNameExt, 0, name, sizeof name) <= 0) MessageText(kTextUntitledFile, name, sizeof name);
+  char format[256] = "", question[256 + kCloseNameBytes], title[129] = "";
+  MessageText(kTextSaveChangesQuestion, format, sizeof format);
+  // The format is a resource text: the name goes in its first "%s" by hand.
+  const char* at = std::strstr(format, "%s");
+  if (at != nullptr)
+    std::snprintf(question, sizeof question, "%.*s%s%s", static_cast<int>(at - format), format, name, at + 2);
+  else
+    std::snprintf(question, sizeof question, "%s", format);
+  MessageText(msg::kProgramTitle, title, sizeof title);
+  FrameRecord* f = FrameRec();
+  const HWND owner = f != nullptr ? f->frame : 0;
+  switch (ShellMessageBox(owner, question, title, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: FileCloseCurrent(); break;
+    case IDNO: FileClose(current, nullptr); break;
+    default: break;
+  }
+  return 0;
 }
 
 // A plain Save: the current file under its own name, or through the Save As
@@ -378,7 +415,7 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case 1804: *result = PantheonAssistant(p2); return true;
     case 1808: *result = MapFromSelection(p2); return true;
     case kCmdFileNew: *result = NewFileCommand(); return true;
-    case kCmdFileClose: FileCloseCurrent(); return true;
+    case kCmdFileClose: *result = FileCloseCommand(); return true;
     case kCmdFileSave: *result = SaveFileCommand(); return true;
     case kCmdExit: *result = ExitCommand(); return true;
     case kCmdGoTo: *result = GoToCommand(); return true;

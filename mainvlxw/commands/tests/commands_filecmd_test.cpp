@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <win/dialogs.h>
 #include <win/dos.h>
 
 #include "filehandle.h"
@@ -42,6 +43,11 @@
 #include "workdir.h"
 #include "wkscipher.h"
 #include "wksread.h"
+
+// The shell's message box seam (its header clashes with the file layer's
+// directory texts here).
+using ShellMessageBoxFn = int (*)(HWND owner, const char* text, const char* caption, UINT type);
+ShellMessageBoxFn ShellMessageBoxSet(ShellMessageBoxFn fn);
 
 // The query layer's table attachment and the drawing layer's picture
 // import, as the tests script them: what they were asked, and their answer
@@ -308,6 +314,72 @@ TEST_F(FileCommands, TheFileMenusCommandsRunTheFileCommands) {
   EXPECT_EQ(SheetContextHandler(nullptr, 1, 1813, 0), kErrorInRecord);
   EXPECT_EQ(ErrorRecord()->message, 9410);
   ClearError();
+}
+
+namespace {
+
+// The question box, scripted: what it was asked and the button it answers.
+struct Asked {
+  std::vector<std::string> texts;
+  std::vector<UINT> types;
+  int answer = IDCANCEL;
+} g_asked;
+
+int ScriptedBox(HWND, const char* text, const char*, UINT type) {
+  g_asked.texts.push_back(text != nullptr ? text : "");
+  g_asked.types.push_back(type);
+  return g_asked.answer;
+}
+
+std::string HostBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// File > Close of a changed file that has a name asks first whether to save
+// the changes: Yes saves and closes, No closes without writing, Cancel keeps
+// the file open; the file on disk is not touched before the answer, and an
+// unchanged file is closed without a question.
+TEST_F(FileCommands, CloseOfAChangedFileAsksWhetherToSaveBeforeAnythingIsWritten) {
+  struct Case {
+    int answer;
+    bool closed, written;
+  } const cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
+  const ShellMessageBoxFn kept = ShellMessageBoxSet(ScriptedBox);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const std::string file = "ASK" + std::to_string(n++) + ".VW3", name = dir_ + file;
+    ASSERT_EQ(FileSaveAsCommand(name.c_str(), kTypeWorksheet, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
+    const std::string before = HostBytes(host_ + "/" + file);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(0, 0, 0), "'changed", 0), 0);
+    ASSERT_NE(FileIsChanged(CurrentFile()), 0);
+    g_asked = Asked{};
+    g_asked.answer = c.answer;
+    EXPECT_EQ(SheetContextHandler(nullptr, 1, 1812, 0), 0);
+    ASSERT_EQ(g_asked.texts.size(), 1u);
+    EXPECT_NE(g_asked.texts[0].find(file), std::string::npos) << g_asked.texts[0];
+    EXPECT_EQ(g_asked.types[0] & 0x0F, UINT(MB_YESNOCANCEL));
+    EXPECT_TRUE(g_script.kinds.empty()) << "a named file needs no Save As dialog";
+    PathObj p;
+    const std::string current = FileGetNameText(CurrentFile(), &p) != 0 ? std::string(p.text) : std::string();
+    EXPECT_EQ(current != name, c.closed) << current;
+    if (!c.closed) {
+      EXPECT_NE(FileIsChanged(CurrentFile()), 0) << "the changes are kept";
+      ASSERT_EQ(FileClose(CurrentFile(), nullptr), 0);
+    }
+    EXPECT_EQ(HostBytes(host_ + "/" + file) != before, c.written);
+  }
+  // Unchanged: closed at once.
+  g_asked = Asked{};
+  const std::string name = dir_ + "PLAIN.VW3";
+  ASSERT_EQ(FileSaveAsCommand(name.c_str(), kTypeWorksheet, nullptr, 0, 0, kFileCmdAfterDialog, nullptr), 0);
+  EXPECT_EQ(SheetContextHandler(nullptr, 1, 1812, 0), 0);
+  EXPECT_TRUE(g_asked.texts.empty());
+  ShellMessageBoxSet(kept);
 }
 
 namespace {
