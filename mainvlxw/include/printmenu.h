@@ -54,6 +54,11 @@ int SettingsEntryEdit(int entry);
 int HeaderFooterEdit(int entry);
 constexpr int kRangeEntryLeaving = 0x100;
 int PrintRangeEntryEdit(int entry);
+// PrintPreviewCommand: File > Print Preview. A file without a print range
+// takes the selected range, or with only the cell pointer the used area of
+// its sheet, as its print range first (as the range item makes the
+// selection the print range); an empty sheet leaves nothing to preview.
+int PrintPreviewCommand();
 int CompressionChoose(int choice);
 int PageChoiceSet(int v);
 int CartridgesClear();

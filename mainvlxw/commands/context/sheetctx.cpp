@@ -410,7 +410,7 @@ bool PlainCommand(ZCO_TOOLINST* instance, uint16_t id, uint32_t p2, int32_t* res
     case kCmdEditCopy: *result = ClipboardCommand(kCopyCodeCopy); return true;
     case kCmdEditPaste: *result = MenuPasteCommand(); return true;
     case kCmdEditClear: *result = ClearCommand(); return true;
-    case kCmdFilePreview: PrintCommandGo(kJobPreview); *result = 0; return true;
+    case kCmdFilePreview: PrintPreviewCommand(); *result = 0; return true;
     case 1801: *result = WindowChainActivate(); return true;
     case 1804: *result = PantheonAssistant(p2); return true;
     case 1808: *result = MapFromSelection(p2); return true;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "celladdr.h"
 #include "celltext.h"
 #include "classicpanel.h"
 #include "dispsvc.h"
@@ -26,6 +27,7 @@
 #include "sheetdisp.h"
 #include "drawobj.h"
 #include "shell.h"
+#include "view.h"
 #include "viewstate.h"
 
 namespace {
@@ -310,7 +312,54 @@ void** printRangeTable(FormatSet* set) {
   return set->printRanges;
 }
 
+// The range becomes the only print range (journaled); when its block cannot
+// be had the list stays empty.
+void printRangeOnly(FormatSet* set, CellAddr start, CellAddr end) {
+  if (set->printRanges) FmtSlotsRelease(set->printRanges);
+  void** table = printRangeTable(set);
+  if (!table) return;
+  auto* d = static_cast<RangeDesc*>(FmtAllocJournaled(uint16_t(sizeof(RangeDesc))));
+  if (!d) return;
+  d->type = kRangeDescType;
+  d->flags = 0;
+  d->start = start;
+  d->end = end;
+  FmtSetPtrJournaled(&table[0], d);
+}
+
+// The used area of the cell pointer's sheet, from A1 to the corner of its
+// last cells; false when the sheet holds nothing.
+bool usedArea(CellAddr* start, CellAddr* end) {
+  const unsigned sheet = CellAddrSheet(CellPointerAddress());
+  const CellAddr corner = CellHomeEndCorner(MakeCellAddr(0, sheet, 0), 0, 0);
+  if (g_usedLastColumn < 0 || g_usedLastRow < 0) return false;
+  *start = MakeCellAddr(0, sheet, 0);
+  *end = corner;
+  return true;
+}
+
 }  // namespace
+
+int PrintPreviewCommand() {
+  FormatDefaultsCopy();
+  FormatSet* set = CurrentFormatSet;
+  if (set != nullptr && work() != nullptr && !(set->printRanges && PrintRangeSlot(set->printRanges, 0))) {
+    CellAddr start = 0, end = 0;
+    bool found = false;
+    if (!rangeEmpty(SelectionBoundsGet())) {
+      SelectionPackedGet(&start, &end);
+      found = true;
+    } else {
+      found = usedArea(&start, &end);
+    }
+    if (found) {
+      printRangeOnly(set, start, end);
+      RangeBoundsFromRange(&work()->printRange, set->printRanges ? PrintRangeSlot(set->printRanges, 0) : nullptr);
+      PageSettingsCommit();
+    }
+  }
+  return PrintCommandGo(kJobPreview);
+}
 
 const PrintSheetEntry PrintSheetTable[kPrintSheetEntries] = {
     {0, 3633, 1, 2, 0, kEntryHeading, nullptr, 0, 0},
@@ -525,20 +574,9 @@ int PrintRangeEntryEdit(int e) {
       }
       RangeListKeep(list);
     } else {
-      if (set->printRanges) FmtSlotsRelease(set->printRanges);
-      void** table = printRangeTable(set);
-      if (table) {
-        auto* d = static_cast<RangeDesc*>(FmtAllocJournaled(uint16_t(sizeof(RangeDesc))));
-        if (d) {
-          CellAddr start = 0, end = 0;
-          SelectionPackedGet(&start, &end);
-          d->type = kRangeDescType;
-          d->flags = 0;
-          d->start = start;
-          d->end = end;
-          FmtSetPtrJournaled(&table[0], d);
-        }
-      }
+      CellAddr start = 0, end = 0;
+      SelectionPackedGet(&start, &end);
+      printRangeOnly(set, start, end);
     }
     RangeBoundsFromRange(&work()->printRange, set->printRanges ? PrintRangeSlot(set->printRanges, 0) : nullptr);
   } else if (entry == 6 || entry == 7) {

@@ -16,7 +16,9 @@
 #include "pagesettings.h"
 #include "panelmenu.h"
 #include "printer.h"
+#include "printmenu.h"
 #include "ritext.h"
+#include "selection.h"
 #include "sheetdisp.h"
 #include "view.h"
 #include "printjob_internal.h"
@@ -238,6 +240,37 @@ TEST_F(PrintJob, ARefusedStartOfDocumentIsAFailure) {
 TEST_F(PrintJob, NothingToPrint) {
   EXPECT_EQ(RunPrintJob(kJobPrint, 127, kTargetRanges, 0, 0), -2);
   EXPECT_EQ(messageNumbers(), std::vector<uint16_t>{4361});
+}
+
+// File > Print Preview of a file without a print range previews the
+// selected range, which becomes the print range, and says there is nothing
+// to print only when nothing is selected and the sheet is empty.
+TEST_F(PrintJob, APreviewWithoutAPrintRangeTakesTheSelection) {
+  ASSERT_EQ(fixture.list[0], nullptr);
+  EXPECT_EQ(PrintPreviewCommand(), -2);
+  EXPECT_EQ(messageNumbers(), std::vector<uint16_t>{4361}) << "no selection, nothing in the sheet";
+  EXPECT_EQ(fixture.list[0], nullptr);
+
+  printer.messages.clear();
+  RangeDesc selected{kRangeDescType, 0, MakeCellAddr(1, 0, 2), MakeCellAddr(3, 0, 7)};
+  ASSERT_NE(SelectionRangeAdd(&selected), 0);
+  PrintPreviewCommand();
+  EXPECT_EQ(std::count(messageNumbers().begin(), messageNumbers().end(), 4361), 0) << "the selection is previewed";
+  ASSERT_NE(fixture.list[0], nullptr);
+  const RangeDesc* d = static_cast<const RangeDesc*>(fixture.list[0]);
+  EXPECT_EQ(+d->start, MakeCellAddr(1, 0, 2));
+  EXPECT_EQ(+d->end, MakeCellAddr(3, 0, 7));
+  EXPECT_EQ(page().printRange.startColumn, 1);
+  EXPECT_EQ(+page().printRange.endRow, 7);
+
+  // A print range that is set is kept, whatever is selected.
+  RangeDesc other{kRangeDescType, 0, MakeCellAddr(5, 0, 5), MakeCellAddr(6, 0, 6)};
+  ASSERT_NE(SelectionRangeAdd(&other), 0);
+  PrintPreviewCommand();
+  EXPECT_EQ(fixture.list[0], d);
+  SelectionActiveClear();
+  SelectionActiveClear();
+  FmtSlotsRelease(fixture.list);
 }
 
 TEST_F(PrintJob, PrintToAnExistingFileAsksCancelOrReplace) {
