@@ -505,6 +505,29 @@ void NoSheetPaint() {
   Fill(m.xc, m.yc, m.x1, m.y1, SheetBackgroundColor());
 }
 
+// In perspective the upper panes are indented and the top one may start
+// below the top of the cell area: no pane covers what lies beside and above
+// them, and the area's window has no background of its own, so that is
+// filled with the frame colour before the pane is drawn; otherwise what an
+// earlier layout (one pane, the tab strip) drew there stays.
+void PerspectiveMarginsPaint(int pane) {
+  if (g_currentView.paneCount != 3) return;
+  const PaneMetrics& m = g_paneLayoutMetrics;
+  if (m.x0 <= 0 && !(pane == 2 && m.y0 > 0)) return;
+  int16_t kept[4];
+  ClipGet(kept);
+  if (m.x0 > 0) {
+    ClipTo(0, m.y0, m.x0, m.y1);
+    Fill(0, m.y0, m.x0, m.y1, FrameFillColour());
+  }
+  if (pane == 2 && m.y0 > 0) {
+    ClipTo(0, 0, m.x1, m.y0);
+    Fill(0, 0, m.x1, m.y0, FrameFillColour());
+  }
+  ClipReplace(kept);
+  ClipRectApply();
+}
+
 }  // namespace
 
 int PanePaint(int pane, uint16_t* outFlags) {
@@ -521,6 +544,7 @@ int PanePaint(int pane, uint16_t* outFlags) {
   int16_t savedClip[4];
   ClipGet(savedClip);
   int painted = 0;
+  PerspectiveMarginsPaint(pane);
   if (!(pr.flags & kPaneShowsSheet)) {
     NoSheetPaint();
     g_p.lastKind = 1;

@@ -37,6 +37,7 @@
 #include "sheetdisp.h"
 #include "shell.h"
 #include "valstack.h"
+#include "view.h"
 #include "view_fixture.h"
 
 namespace {
@@ -1061,6 +1062,39 @@ TEST_F(Painter, ThePointersFrameFollowsItAndLeavesNothingBehind) {
   PanePaint(0, &flags);
   EXPECT_TRUE(framed(1, 3));
   DeviceOpsInstall(false, false);
+}
+
+// Perspective on a file of one sheet: the upper panes show no sheet (their
+// frame strips and an empty cell area), and what no pane covers, beside the
+// indented upper panes and above the top one, is painted over: nothing of
+// the one-pane view (row numbers, cells, the tab strip) is left there.
+TEST_F(Painter, PerspectiveOfOneSheetLeavesNothingOfTheOnePaneViewBesideTheUpperPanes) {
+  for (int r = 0; r < 60; ++r) Number(0, r, r);
+  PaintAll();
+  ASSERT_EQ(WindowPerspective(), 0);
+  ASSERT_EQ(g_currentView.paneCount, 3);
+  ASSERT_EQ(g_currentView.panes[1].flags & kPaneShowsSheet, 0) << "one sheet: the upper panes show none";
+  Select();
+  ViewRedrawMark();
+  uint16_t flags = 0;
+  for (int pane : {2, 1, 0}) PanePaint(pane, &flags);
+  DeviceOpsInstall(false, false);
+  HDC dc = w->children->areaDc ? w->children->areaDc : GetDC(w->children->area);
+  for (int pane : {2, 1}) {
+    PaneLayoutCompute(pane + 1);
+    const PaneMetrics m = g_paneLayoutMetrics;
+    ASSERT_GT(m.x0, 0) << "the upper panes are indented";
+    const int top = pane == 2 ? 0 : m.y0;
+    const COLORREF margin = GetPixel(dc, 0, m.y0) & 0xFFFFFF;
+    int stray = 0;
+    for (int y = top; y < m.y1; ++y)
+      for (int x = 0; x < (y < m.y0 ? m.x1 : m.x0); ++x)
+        if ((GetPixel(dc, x, y) & 0xFFFFFF) != margin) ++stray;
+    EXPECT_EQ(stray, 0) << "pane " << pane;
+    // The pane's own frame strip has the same colour as the margin beside it.
+    EXPECT_EQ(GetPixel(dc, m.x0 + 1, (m.yc + m.y1) / 2) & 0xFFFFFF, margin) << "pane " << pane;
+  }
+  ASSERT_EQ(WindowSplitClear(), 0);
 }
 
 TEST(Ruler, TheStepIsTheSmallestWholeNumberOfUnitsOfAtLeast160) {
