@@ -7,6 +7,8 @@
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
+#include <win/dialogs.h>
+
 #include <cstdio>
 #include <string>
 
@@ -16,11 +18,19 @@
 #include "pool.h"
 #include "rangedesc.h"
 #include "refrecord.h"
+#include "shell.h"
 #include "undo.h"
 
 namespace {
 
 constexpr uint32_t kBoldMask = 0x7FF, kBold = 0x12;
+
+// The question of File > Close about a changed file, answered No.
+int g_asked = 0;
+int AnswerNo(HWND, const char*, const char*, UINT) {
+  ++g_asked;
+  return IDNO;
+}
 
 TEST(EntryCloseUndo, UndoOfCloseBringsTheFileBackWhole) {
   std::string saved;
@@ -96,12 +106,18 @@ TEST(EntryCloseUndo, UndoOfCloseBringsTheFileBackWhole) {
   Settle();
   EXPECT_EQ(At(b, 0), "7");
 
-  // Closed once more, then the next change drops the journal: the file's
-  // pool goes with what the journal kept of it.
+  // Closed once more, its change not kept (File > Close asks, answered
+  // No), then the next change drops the journal: the file's pool goes with
+  // what the journal kept of it.
   WindowActivateByFile(b);
   Settle();
+  ASSERT_NE(FileIsChanged(b), 0);
+  g_asked = 0;
+  const ShellMessageBoxFn kept = ShellMessageBoxSet(AnswerNo);
   FileMenu('C');
   Settle();
+  ShellMessageBoxSet(kept);
+  EXPECT_EQ(g_asked, 1);
   ASSERT_FALSE(FileIdExists(b));
   EXPECT_EQ(PoolCount(), pools);
   TypeInto(a, 2, "111");

@@ -1,12 +1,13 @@
 // Changes reach the disk by keys alone: a worksheet saved once through
 // File > Save As (its window then shows the new name), then changed and written again by File > Save under its
 // own name without a dialog, then changed once more and closed with
-// File > Close, which saves a changed named file before it closes it. A
+// File > Close, which asks and, answered Yes, saves it before it closes it. A
 // program started afresh reads the file back and finds all three entries.
 //
 // One test only: the test processes of one executable share a desktop, and
 // keys injected by a parallel process would reach this one's windows.
 #include <unistd.h>
+#include <win/dialogs.h>
 #include <win/user.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "cellentry.h"
 #include "cellstore.h"
@@ -36,6 +38,13 @@ struct Guard {
 
 constexpr const char* kReadBackVariable = "VLX_ENTRY_SAVE_READ_BACK";
 constexpr const char* kFileName = "C:\\KEYSAVE.VW4";
+
+// The question of File > Close, answered Yes.
+std::vector<std::string> g_questions;
+int AnswerYes(HWND, const char* text, const char*, UINT) {
+  g_questions.push_back(text != nullptr ? text : "");
+  return IDYES;
+}
 
 std::string DiskBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -102,14 +111,19 @@ TEST(EntryFileSave, ChangesReachTheDiskBySaveAndByClose) {
   }
   const std::string second = DiskBytes(written);
   {
-    SCOPED_TRACE("File > Close saves a changed named file first, then the session starts again untitled");
+    SCOPED_TRACE("File > Close asks about a changed named file; Yes saves it first, then the session starts again untitled");
     Press(VK_RIGHT);
     Type("7");
     Press(VK_RETURN);
     Settle();
     ASSERT_NE(FileIsChanged(CurrentFile()), 0);
+    g_questions.clear();
+    const ShellMessageBoxFn kept = ShellMessageBoxSet(AnswerYes);
     FileMenu('C');
     Settle();
+    ShellMessageBoxSet(kept);
+    ASSERT_EQ(g_questions.size(), 1u);
+    EXPECT_NE(g_questions[0].find("KEYSAVE.VW4"), std::string::npos) << g_questions[0];
     EXPECT_EQ(FileCount(), 1);
     EXPECT_EQ(CurrentName(), "");
     EXPECT_EQ(TitleOfActive(), "Untitled") << "the window left shows the new untitled file";
