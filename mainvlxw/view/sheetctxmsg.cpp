@@ -105,6 +105,16 @@ int32_t PromptText(WindowContext* c, uint16_t id, char* out) {
   return out[0] == '0' ? 0 : 1;
 }
 
+// The close box of a worksheet window runs the context's close command (the
+// File menu's Close, with its question about unsaved changes) in place of
+// the system's close, which would take the window away from under its file.
+// While a dialog is up or the engine is busy the close is only swallowed.
+int32_t ChildCloseRequest(ZCO_TOOLINST* instance, WindowContext* c) {
+  if (!ContextDialogActive() || !ModeIsReadyTest()) return 1;
+  if (c != nullptr && c->word52 != 0) ContextCommandRun(instance, static_cast<int16_t>(c->word52), 0, 0);
+  return 1;
+}
+
 }  // namespace
 
 int ContextHelpShow(WindowContext* c, uint16_t id) {
@@ -137,6 +147,7 @@ int32_t WorksheetContextMessage(ZCO_TOOLINST* instance, uint16_t message, uint32
   switch (message) {
     case kCtxHelp: return ContextHelpShow(c, static_cast<uint16_t>(value));
     case kMsgPromptText: return PromptText(c, static_cast<uint16_t>(value), reinterpret_cast<char*>(out));
+    case kCtxCloseChild: return ChildCloseRequest(instance, c);
     default: return 0;
   }
 }
