@@ -87,6 +87,9 @@ void commandSheets(int* first, int* last) {
   const int16_t file = FileBySheet(sheet);
   CellAddr start = 0, end = 0;
   SelectionPackedGet(&start, &end);
+  // Without a selected range the cell pointer's sheet is the selection's.
+  constexpr CellAddr kNoRange = 0xFFFFFFFFu;
+  if (start == kNoRange || end == kNoRange) start = end = MakeCellAddr(0, unsigned(sheet), 0);
   *first = int(CellAddrSheet(start));
   *last = int(CellAddrSheet(end));
   if (*first > *last) std::swap(*first, *last);
