@@ -88,10 +88,10 @@ uint16_t relocate(DclEngine* e, const uint8_t* code, uint32_t place) {
   return r == 0 ? 0 : DclFail(e, dclcode::kSearchFailed, r);
 }
 
-// One grid into text: every expression cell keeps its text in place of
-// its code.
-uint16_t gridToText(DclEngine* e, DclQueryRec* q, uint32_t grid) {
-  const uint32_t place = DclOutputBase(e, q);
+// Each expression cell of a grid as its text at `place`; `store` puts what
+// the cell keeps in its second operand, and the cell is stored again.
+template <class F>
+uint16_t eachCodeAsText(DclEngine* e, uint32_t grid, uint32_t place, F store) {
   uint8_t buffer[kDclComputedCode];
   return settle(e, eachCell(grid, dclcode::kGridChange, [&](uint16_t i1, uint16_t i2) -> uint16_t {
     CritCellStored c{};
@@ -100,12 +100,21 @@ uint16_t gridToText(DclEngine* e, DclQueryRec* q, uint32_t grid) {
     char text[kDclRefText] = {};
     uint16_t r = textAt(e, buffer, text, sizeof text, place, 4);
     if (r == 0) r = relocate(e, buffer, place);
+    if (r == 0) r = store(text, &c.cell);
     if (r != 0) return r;
-    c.cell.second.data = text;
-    c.cell.secondWord = static_cast<uint16_t>(std::strlen(text) + 1);
     if (DclGridStore(grid, i1, i2, &c.cell) != 0) return DclFail(e, dclcode::kGridChange);
     return 0;
   }));
+}
+
+// One grid into text: every expression cell keeps its text in place of
+// its code.
+uint16_t gridToText(DclEngine* e, DclQueryRec* q, uint32_t grid) {
+  return eachCodeAsText(e, grid, DclOutputBase(e, q), [](char* text, CritCell* cell) -> uint16_t {
+    cell->second.data = text;
+    cell->secondWord = static_cast<uint16_t>(std::strlen(text) + 1);
+    return 0;
+  });
 }
 
 // One grid compiled again from the texts its expression cells keep.
@@ -247,24 +256,15 @@ uint16_t DclCriteriaCompile(DclEngine* e, uint16_t index) {
 
 uint16_t DclCriteriaMove(DclEngine* e, uint32_t grid, uint32_t oldPlace, uint32_t newPlace) {
   if (grid == 0 || ((oldPlace >> 16) & 0xFF) == ((newPlace >> 16) & 0xFF)) return 0;
-  uint8_t buffer[kDclComputedCode];
-  return settle(e, eachCell(grid, dclcode::kGridChange, [&](uint16_t i1, uint16_t i2) -> uint16_t {
-    CritCellStored c{};
-    if (readStored(grid, i1, i2, buffer, &c) != 0) return DclFail(e, dclcode::kGridChange);
-    if (c.cell.secondKind != kOperandCode) return 0;
-    char text[kDclRefText] = {};
-    uint16_t r = textAt(e, buffer, text, sizeof text, oldPlace, 4);
-    if (r == 0) r = relocate(e, buffer, oldPlace);
-    if (r != 0) return r;
-    uint8_t code[kStorePlaceWords * 2];
+  uint8_t code[kStorePlaceWords * 2];
+  return eachCodeAsText(e, grid, oldPlace, [&](char* text, CritCell* cell) -> uint16_t {
     uint16_t length = 0;
-    r = compileAt(e, text, code, &length, newPlace);
+    const uint16_t r = compileAt(e, text, code, &length, newPlace);
     if (r != 0) return r;
-    c.cell.second.data = code;
-    c.cell.secondWord = length;
-    if (DclGridStore(grid, i1, i2, &c.cell) != 0) return DclFail(e, dclcode::kGridChange);
+    cell->second.data = code;
+    cell->secondWord = length;
     return 0;
-  }));
+  });
 }
 
 uint16_t DclFieldInCriteria(DclEngine* e, DclQueryRec* q, uint32_t grid, DclFieldRec* f) {
