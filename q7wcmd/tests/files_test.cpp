@@ -3,16 +3,13 @@
 // files closed with and without undo, the seal and the shared save, a
 // shared file opened, changed by a second process, seen by the timer and
 // refreshed, and a shared file that another handle holds locked.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vmcore/q7wprst.h>
 #include <win/dos.h>
 #include <win/kernel.h>
 
 #include "files.h"
 #include "fixture.h"
-
-extern char** environ;
+#include "prst_peer.h"
 
 namespace wtest {
 namespace {
@@ -158,17 +155,6 @@ class Files : public Core {
   bool Exists(const char* dos) {
     WORD attr = 0;
     return DosGetFileAttributes(dos, &attr) == 0;
-  }
-  int Peer(std::vector<std::string> args) {
-    std::string program = VLX_TEST_PEER;
-    std::vector<char*> argv{program.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
   }
 
   // Seals the file, lets the sheet save the worksheet to the temporary
@@ -390,7 +376,7 @@ TEST_F(Files, ASharedFileOpensSeesAnotherProcessesVersionsAndRefreshes) {
 
   CMDITIMERCALLBACK();
   EXPECT_FALSE(Posted(533)) << "nothing new yet";
-  ASSERT_EQ(Peer({"commit", kShared}), 0);
+  ASSERT_EQ(RunPrstPeer({"commit", kShared}), 0);
   CMDITIMERCALLBACK();
   ASSERT_TRUE(Posted(533));
   EXPECT_TRUE(f->newVersions);

@@ -1,8 +1,6 @@
 // The persistence module through "PSMInit": shared files written and read
 // back, by a second process too, new versions seen and brought in, failures
 // that leave the shared file as it was, damaged and foreign files.
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vmcore/q7wprst.h>
 #include <win/dos.h>
 
@@ -11,8 +9,7 @@
 #include <iterator>
 
 #include "objs_fixture.h"
-
-extern char** environ;
+#include "prst_peer.h"
 
 namespace {
 
@@ -57,18 +54,6 @@ struct Prst : objstest::Store {
   void PutHostBytes(const char* dos, const std::string& bytes) {
     std::ofstream(DosPathToHostString(dos), std::ios::binary) << bytes;
   }
-  // Runs the peer program and answers its exit code.
-  int Peer(std::vector<std::string> args) {
-    std::string program = VLX_TEST_PEER;
-    std::vector<char*> argv{program.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-  }
 };
 
 TEST_F(Prst, ASharedFileReadsBackEqualInThisProcessAndAnother) {
@@ -81,7 +66,7 @@ TEST_F(Prst, ASharedFileReadsBackEqualInThisProcessAndAnother) {
   ASSERT_EQ(psm->read(&h2, 0, other, 0, 0, 0), 0u);
   EXPECT_EQ(compareFiles(file, other), 0u);
 
-  ASSERT_EQ(Peer({"read", kShared, "C:\\PEER.BIN"}), 0);
+  ASSERT_EQ(RunPrstPeer({"read", kShared, "C:\\PEER.BIN"}), 0);
   std::string mine;
   ASSERT_EQ(saveFile(file, &mine), 0u);
   EXPECT_EQ(HostBytes("C:\\PEER.BIN"), mine) << "the second process read the same objects";
@@ -94,7 +79,7 @@ TEST_F(Prst, AnotherProcessesCommitWaitsUntilARefreshBringsItIn) {
   WORD waiting = 9;
   ASSERT_EQ(psm->waiting(h, &waiting), 0u);
   EXPECT_EQ(waiting, 0) << "nothing new since our own write";
-  ASSERT_EQ(Peer({"commit", kShared}), 0);
+  ASSERT_EQ(RunPrstPeer({"commit", kShared}), 0);
   ASSERT_EQ(psm->waiting(h, &waiting), 0u);
   EXPECT_EQ(waiting, 1);
   ObjsVersion* v = nullptr;
