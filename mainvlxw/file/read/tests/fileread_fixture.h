@@ -10,6 +10,9 @@
 
 #include "celltypes.h"
 #include "file_fixture.h"
+#include "filehandle.h"
+#include "wksrecord.h"
+#include "wkssave.h"
 
 namespace readtest {
 
@@ -52,6 +55,17 @@ class ReadTest : public filetest::FileTest {
   // Writes the file and reads it into the open file from sheet 0; the
   // read's result.
   int readBytes(const std::string& content, int sheetCount = 3);
+  // The open file saved whole as the worksheet file `name`, as the save
+  // writes it.
+  void saveWorksheet(const std::string& name) {
+    PathObj p = path(name);
+    FileHandleRec h;
+    FileHandleSetClosed(&h);
+    ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
+    ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
+    ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
+    FileHandleClose(&h);
+  }
   int16_t file_ = 0;
 };
 

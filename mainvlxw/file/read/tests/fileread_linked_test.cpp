@@ -43,13 +43,7 @@ class Linked : public ReadTest {
   // The current sheet's cells, saved as NAME and then emptied: the file on
   // disk that the formulas will refer to.
   void SaveAs(const std::string& name) {
-    PathObj p = path(name);
-    FileHandleRec h;
-    FileHandleSetClosed(&h);
-    ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
-    ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
-    ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
-    FileHandleClose(&h);
+    ASSERT_NO_FATAL_FAILURE(saveWorksheet(name));
     ClearCells();
     NameDictFree(&g_rangeNameDict);
   }

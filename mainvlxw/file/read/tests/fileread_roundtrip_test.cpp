@@ -71,13 +71,7 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   ASSERT_EQ(NameItemSetText(later, "defined next year"), 0);
   auto before = CellSnapshot(3);
 
-  PathObj p = path("RT.WK4");
-  FileHandleRec h;
-  FileHandleSetClosed(&h);
-  ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
-  ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
-  ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
-  FileHandleClose(&h);
+  ASSERT_NO_FATAL_FAILURE(saveWorksheet("RT.WK4"));
 
   ClearCells();
   FileSetRealSetting1(file_, 0);
@@ -92,6 +86,9 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
   NameDictFree(&g_rangeNameDict);
   ASSERT_EQ(NameLookup(g_rangeNameDict, "SALES", file_), nullptr);
 
+  PathObj p = path("RT.WK4");
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
   ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
   ASSERT_EQ(WksReadFile(&h, file_, 0, 3), 0);
   FileHandleClose(&h);
@@ -196,15 +193,12 @@ TEST_F(RoundTrip, HeaderStatesTheProgramsCharsetAndPendingRecalculation) {
     uint16_t pos = 0;
     ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 1), "+A1*3", &pos), 0);
     if (c.recalculate) RecalcNow(1);
+    ASSERT_NO_FATAL_FAILURE(saveWorksheet("HDR.WK4"));
+    WksHeaderSameCharset = 0;
+    ClearCells();
     PathObj p = path("HDR.WK4");
     FileHandleRec h;
     FileHandleSetClosed(&h);
-    ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
-    ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
-    ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
-    FileHandleClose(&h);
-    WksHeaderSameCharset = 0;
-    ClearCells();
     ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
     ASSERT_EQ(WksReadFile(&h, file_, 0, 1), 0);
     FileHandleClose(&h);
