@@ -23,35 +23,8 @@
 
 namespace {
 
-// One control of the fake dialog: what it answers and what it was told.
-struct Field {
-  std::string text;
-  int32_t check = 0;
-  int32_t selection = -1;
-  std::vector<std::pair<uint16_t, uint16_t>> told;   // message, wParam
-};
-std::map<uint16_t, Field> g_fields;
-constexpr int kFieldClass = 76;
-
-int32_t FieldProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM lParam) {
-  Field& f = g_fields[control->id];
-  switch (message) {
-    case 1024: return f.check;
-    case 1031: case 1033: return f.selection;
-    case kDlgGetText:
-      std::snprintf(reinterpret_cast<char*>(lParam), wParam, "%s", f.text.c_str());
-      return 0;
-    case 2081: {
-      auto* block = reinterpret_cast<DlgValueBlock*>(lParam);
-      std::snprintf(block->buffer, size_t(block->length) + 1, "%s", f.text.c_str());
-      return 0;
-    }
-    case kDlgClassInit: case kDlgClassExit: return 0;
-    default:
-      f.told.emplace_back(message, wParam);
-      return 0;
-  }
-}
+using dialogtest::FieldProc;
+using dialogtest::kFieldClass;
 
 FormatSet g_set{};
 FontTableEntry g_font{};
@@ -60,7 +33,7 @@ class PageCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     FakesReset();
-    g_fields.clear();
+    dialogtest::fields.clear();
     g_set = FormatSet{};
     g_set.fontTable = &g_font;
     kept_ = CurrentFormatSet;
@@ -99,13 +72,13 @@ TEST_F(PageCommands, HeaderAndFooterPartsAreJoinedKeepingTheCentresPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.joined);
     FakesReset();
-    g_fields[1].text = c.left;
-    g_fields[0].text = c.centre;
-    g_fields[2].text = c.right;
-    g_fields[3].text = c.right;   // the footer the other way round
-    g_fields[4].text = c.centre;
-    g_fields[5].text = c.left;
-    g_fields[6].selection = 1;
+    dialogtest::fields[1].text = c.left;
+    dialogtest::fields[0].text = c.centre;
+    dialogtest::fields[2].text = c.right;
+    dialogtest::fields[3].text = c.right;   // the footer the other way round
+    dialogtest::fields[4].text = c.centre;
+    dialogtest::fields[5].text = c.left;
+    dialogtest::fields[6].selection = 1;
     EXPECT_EQ(Run(1744, {0, 1, 2, 3, 4, 5, 6, 7}), 0);
     EXPECT_STREQ(g_set.header, c.joined);
     std::string footer = std::string(c.right);
@@ -122,16 +95,16 @@ TEST_F(PageCommands, HeaderAndFooterPartsAreJoinedKeepingTheCentresPlace) {
 }
 
 TEST_F(PageCommands, TheLastPrintSizeTakesTheTypedCompression) {
-  g_fields[6].selection = 4;
-  g_fields[7].text = "75";
+  dialogtest::fields[6].selection = 4;
+  dialogtest::fields[7].text = "75";
   EXPECT_EQ(Run(1744, {0, 1, 2, 3, 4, 5, 6, 7}), 0);
   EXPECT_EQ(g_set.page.compression, 75);
   ASSERT_FALSE(Fakes.recorded.empty());
   EXPECT_EQ(Fakes.recorded.back(), "{<3900> \"#6986\";75}");
   // A quote typed in a part is doubled in the recorded text.
   FakesReset();
-  g_fields[1].text = "say \"hi\"";
-  g_fields[6].selection = 0;
+  dialogtest::fields[1].text = "say \"hi\"";
+  dialogtest::fields[6].selection = 0;
   EXPECT_EQ(Run(1744, {0, 1, 2, 3, 4, 5, 6, 7}), 0);
   ASSERT_FALSE(Fakes.recorded.empty());
   EXPECT_EQ(Fakes.recorded[0], "{<3900> \"#6996\";\"say \"\"hi\"\"\"}");
@@ -150,7 +123,7 @@ TEST_F(PageCommands, TheLiteralPicksTheMargin) {
       {2, &PageSettings::left, "#6999"},
       {3, &PageSettings::right, "#7000"},
   };
-  g_fields[0].text = "1.5in";
+  dialogtest::fields[0].text = "1.5in";
   const int16_t wanted = MeasureFromText("1.5in");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.literal);
@@ -165,7 +138,7 @@ TEST_F(PageCommands, TheLiteralPicksTheMargin) {
   for (const auto& [literal, text] : {std::pair{4, "1.5in"}, std::pair{0, "3 furlongs"}}) {
     FakesReset();
     g_set.page = PageSettings{};
-    g_fields[0].text = text;
+    dialogtest::fields[0].text = text;
     EXPECT_EQ(Run(1769, {0, Literal(literal)}), 0);
     EXPECT_EQ(g_set.page.top, 0);
     EXPECT_TRUE(Fakes.recorded.empty());
@@ -174,8 +147,8 @@ TEST_F(PageCommands, TheLiteralPicksTheMargin) {
 }
 
 TEST_F(PageCommands, PrintChecksAndOrderRecordWhatTheBoxesSay) {
-  g_fields[0].check = 1;
-  g_fields[2].check = 1;
+  dialogtest::fields[0].check = 1;
+  dialogtest::fields[2].check = 1;
   EXPECT_EQ(Run(1770, {0, 1, 2}), 0);
   EXPECT_EQ(Fakes.recorded, (std::vector<std::string>{"{<3900> \"#6987\";\"#7173\"}", "{<3900> \"#6994\";\"#7172\"}",
                                                       "{<3900> \"#6989\";\"#7173\"}"}));
@@ -186,8 +159,8 @@ TEST_F(PageCommands, PrintChecksAndOrderRecordWhatTheBoxesSay) {
   const Case cases[] = {{1, 1, "#7656"}, {0, 1, "#7655"}, {1, 0, "#7654"}, {0, 0, "#7657"}};
   for (const Case& c : cases) {
     FakesReset();
-    g_fields[0].check = c.a;
-    g_fields[1].check = c.b;
+    dialogtest::fields[0].check = c.a;
+    dialogtest::fields[1].check = c.b;
     EXPECT_EQ(Run(1788, {0, 1}), 0);
     EXPECT_EQ(Fakes.recorded, std::vector<std::string>{std::string("{<3900> \"#7074\";\"") + c.text + "\"}"});
   }
@@ -211,8 +184,8 @@ TEST_F(PageCommands, DisplayListsGiveTheirColoursInTheirOwnOrder) {
     SCOPED_TRACE(p);
     const uint8_t kept = 99;
     DisplayOptionSet(&kept, 0, 898);
-    g_fields[6].selection = p;
-    g_fields[3].selection = -1;   // no selection: left as it is
+    dialogtest::fields[6].selection = p;
+    dialogtest::fields[3].selection = -1;   // no selection: left as it is
     EXPECT_EQ(Run(1624, {0, 1, 2, 3, 4, 5, 6, 7, 8}), 0);
     EXPECT_EQ(DisplayWord(897), colours[p]);
     EXPECT_EQ(DisplayWord(898), 99);
@@ -223,15 +196,15 @@ TEST_F(PageCommands, EditLimitsAndEnablingTellTheControls) {
   EXPECT_EQ(Run(1747, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 0);
   const uint16_t limits[11] = {31, 31, 31, 31, 240, 240, 240, 240, 240, 240, 4};
   for (uint16_t i = 0; i < 11; ++i)
-    EXPECT_EQ(g_fields[i].told, (std::vector<std::pair<uint16_t, uint16_t>>{{1045, limits[i]}})) << i;
+    EXPECT_EQ(dialogtest::fields[i].told, (std::vector<std::pair<uint16_t, uint16_t>>{{1045, limits[i]}})) << i;
 
   // Without a focused control that asks otherwise the literal enables or
   // disables controls 0-4.
   for (int literal : {0, 1}) {
-    g_fields.clear();
+    dialogtest::fields.clear();
     EXPECT_EQ(Run(1746, {0, 1, 2, 3, 4, Literal(literal)}), 0);
     for (uint16_t i = 0; i < 5; ++i)
-      EXPECT_EQ(g_fields[i].told, (std::vector<std::pair<uint16_t, uint16_t>>{{2071, uint16_t(literal)}})) << i;
+      EXPECT_EQ(dialogtest::fields[i].told, (std::vector<std::pair<uint16_t, uint16_t>>{{2071, uint16_t(literal)}})) << i;
   }
 }
 
@@ -249,10 +222,10 @@ TEST_F(PageCommands, TheLinkDialogRefusesEachMissingOrWrongField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.application) + "/" + c.topic + "/" + c.item + "/" + c.format);
-    g_fields[0].text = c.application;
-    g_fields[1].text = c.topic;
-    g_fields[2].text = c.item;
-    g_fields[3].text = c.format;
+    dialogtest::fields[0].text = c.application;
+    dialogtest::fields[1].text = c.topic;
+    dialogtest::fields[2].text = c.item;
+    dialogtest::fields[3].text = c.format;
     SetErrorMessage(0, nullptr);
     EXPECT_EQ(Run(1767, {0, 1, 2, 3}), c.answer);
     EXPECT_EQ(ErrorRecord()->message, c.message);

@@ -24,36 +24,14 @@
 
 namespace {
 
-struct Field {
-  std::string text;
-  int32_t check = 0;
-  int32_t selection = -1;
-  std::string set;   // the last value set (2080)
-};
-std::map<uint16_t, Field> g_fields;
-constexpr int kFieldClass = 76;
-
-int32_t FieldProc(DlgControl* control, HWND, uint16_t message, uint16_t, uint16_t wParam, LPARAM lParam) {
-  Field& f = g_fields[control->id];
-  switch (message) {
-    case 1024: return f.check;
-    case 1031: case 1033: return f.selection;
-    case kDlgGetText: std::snprintf(reinterpret_cast<char*>(lParam), wParam, "%s", f.text.c_str()); return 0;
-    case 2081: {
-      auto* block = reinterpret_cast<DlgValueBlock*>(lParam);
-      std::snprintf(block->buffer, size_t(block->length) + 1, "%s", f.text.c_str());
-      return 0;
-    }
-    case 2080: f.set = reinterpret_cast<DlgValueBlock*>(lParam)->buffer; return 0;
-    default: return 0;
-  }
-}
+using dialogtest::FieldProc;
+using dialogtest::kFieldClass;
 
 class PageDialogs : public ExchangeProgram {
  protected:
   void SetUp() override {
     ExchangeProgram::SetUp();
-    g_fields.clear();
+    dialogtest::fields.clear();
     savedUi_ = dialogtest::KeepShown();
     previous_ = DlgClassProcSet(kFieldClass, FieldProc);
     dialogtest::MakeControls(controls_, kControls, kFieldClass);
@@ -85,7 +63,7 @@ std::string DocText(int type) {
 
 TEST_F(PageDialogs, DocumentInformationGoesToItsFieldsAndMarksTheFileChanged) {
   const char* typed[5] = {"Title", "Subject", "Author", "Keywords", "A comment"};
-  for (int i = 0; i < 5; ++i) g_fields[uint16_t(i)].text = typed[i];
+  for (int i = 0; i < 5; ++i) dialogtest::fields[uint16_t(i)].text = typed[i];
   FileResetChanged(CurrentFile());
   EXPECT_EQ(Run(1795, 5), 0);
   // Controls 0-4 hold fields 1, 2, 3, 0 and 4.
@@ -97,21 +75,21 @@ TEST_F(PageDialogs, DocumentInformationGoesToItsFieldsAndMarksTheFileChanged) {
   EXPECT_NE(FileIsChanged(CurrentFile()), 0);
   // The comment comes back into the show command's control; an emptied
   // field is cleared.
-  g_fields.clear();
+  dialogtest::fields.clear();
   EXPECT_EQ(Run(1796, 1), 0);
-  EXPECT_EQ(g_fields[0].set, "A comment");
-  g_fields[3].text = "";
-  g_fields[0].text = "Title";
+  EXPECT_EQ(dialogtest::fields[0].set, "A comment");
+  dialogtest::fields[3].text = "";
+  dialogtest::fields[0].text = "Title";
   EXPECT_EQ(Run(1795, 5), 0);
   EXPECT_EQ(DocText(0), "");
   EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 TEST_F(PageDialogs, GoToMovesThePointerOrSetsTheMessage) {
-  g_fields[0].text = "C5";
+  dialogtest::fields[0].text = "C5";
   EXPECT_EQ(Run(1685, 1), 0);
   EXPECT_EQ(CellPointerAddress(), Cell(2, 4));
-  g_fields[0].text = "no such name";
+  dialogtest::fields[0].text = "no such name";
   EXPECT_EQ(Run(1685, 1), kErrorInRecord);
   EXPECT_NE(ErrorRecord()->message, 0);
   EXPECT_EQ(CellPointerAddress(), Cell(2, 4));
@@ -119,8 +97,8 @@ TEST_F(PageDialogs, GoToMovesThePointerOrSetsTheMessage) {
 
 TEST_F(PageDialogs, TitleRangesReachThePrintLayout) {
   ASSERT_NE(CurrentFormatSet, nullptr);
-  g_fields[0].text = "A1..IV2";
-  g_fields[1].text = "A1..B8192";
+  dialogtest::fields[0].text = "A1..IV2";
+  dialogtest::fields[1].text = "A1..B8192";
   EXPECT_EQ(Run(1787, 2), 0);
   const PageSettings& p = CurrentFormatSet->page;
   EXPECT_EQ(p.titleRows.startRow, 0);
@@ -128,7 +106,7 @@ TEST_F(PageDialogs, TitleRangesReachThePrintLayout) {
   EXPECT_EQ(p.titleColumns.endColumn, 1);
   EXPECT_EQ(p.titleColumns.endRow, 8191);
   // A range that does not parse is shown and leaves the titles.
-  g_fields[0].text = "nowhere";
+  dialogtest::fields[0].text = "nowhere";
   EXPECT_EQ(Run(1787, 2), 0);
   EXPECT_EQ(dialogtest::shown.size(), 1u);
   EXPECT_EQ(CurrentFormatSet->page.titleRows.endRow, 1);
@@ -136,23 +114,23 @@ TEST_F(PageDialogs, TitleRangesReachThePrintLayout) {
 
 TEST_F(PageDialogs, MarginsAndHeaderReachThePrintLayout) {
   ASSERT_NE(CurrentFormatSet, nullptr);
-  g_fields[0].text = "2in";
+  dialogtest::fields[0].text = "2in";
   std::vector<DlgControl*> list = {&controls_[0], reinterpret_cast<DlgControl*>(uintptr_t(2))};
   DlgCommandArgs margin{nullptr, 2, list.data()};
   EXPECT_EQ(SheetContextHandler(nullptr, 3, 1769, reinterpret_cast<LPARAM>(&margin)), 0);
   EXPECT_EQ(CurrentFormatSet->page.left, 2000);
-  g_fields[1].text = "Budget";
-  g_fields[2].text = "Page #";
-  g_fields[0].text = "";
-  g_fields[6].selection = 1;
+  dialogtest::fields[1].text = "Budget";
+  dialogtest::fields[2].text = "Page #";
+  dialogtest::fields[0].text = "";
+  dialogtest::fields[6].selection = 1;
   EXPECT_EQ(Run(1744, 8), 0);
   EXPECT_STREQ(CurrentFormatSet->header, "Budget||Page #");
   EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 TEST_F(PageDialogs, DefaultsAreWrittenToTheSettings) {
-  g_fields[0].text = "Arial";
-  g_fields[1].text = "14";
+  dialogtest::fields[0].text = "Arial";
+  dialogtest::fields[1].text = "14";
   EXPECT_EQ(Run(1791, 2), 0);
   char face[40] = "";
   IniGetString("STYLE DEFAULTS", "DefaultFont", "", face, sizeof face);
@@ -161,10 +139,10 @@ TEST_F(PageDialogs, DefaultsAreWrittenToTheSettings) {
 
   // Grid off (3), tabs off (2), the rest on; colour list 4, ratio list 1,
   // frame type typed in 8.
-  for (uint16_t i : {0, 5, 6, 7}) g_fields[i].check = 1;
-  g_fields[4].selection = 12;
-  g_fields[1].selection = 2;
-  g_fields[8].text = "3";
+  for (uint16_t i : {0, 5, 6, 7}) dialogtest::fields[i].check = 1;
+  dialogtest::fields[4].selection = 12;
+  dialogtest::fields[1].selection = 2;
+  dialogtest::fields[8].text = "3";
   EXPECT_EQ(Run(1790, 9), 0);
   EXPECT_EQ(IniGetInt("VIEW DEFAULTS", "grid_on", 9), 0);
   EXPECT_EQ(IniGetInt("VIEW DEFAULTS", "worksheet_tabs", 9), 0);
