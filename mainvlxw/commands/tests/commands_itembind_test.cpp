@@ -12,6 +12,7 @@
 #include "command.h"
 #include "commands.h"
 #include "defblock.h"
+#include "dialog_fakes.h"
 #include "dlgitems.h"
 #include "dlgmgr.h"
 #include "error.h"
@@ -97,13 +98,6 @@ int32_t ContextProcedure(ZCO_TOOLINST*, uint16_t message, uint32_t wParam, LPARA
   return 0;
 }
 
-std::vector<uint16_t> g_shown;
-int RecordShown(const ErrorShowRequest* request) {
-  g_shown.push_back(request->message);
-  return 0;
-}
-const ErrorUi g_recordingUi = {RecordShown, nullptr, nullptr, nullptr, nullptr};
-
 void Put16(uint16_t at, uint16_t v) { std::memcpy(&g_bytes[at], &v, 2); }
 void Put32(uint16_t at, uint32_t v) { std::memcpy(&g_bytes[at], &v, 4); }
 
@@ -118,10 +112,9 @@ class ItemBinding : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = DlgClassProcSet(kLogClass, LogClassProc);
-    savedUi_ = ErrorUiSet(&g_recordingUi);
+    savedUi_ = dialogtest::KeepShown();
     DefinitionSourceSet(Source);
     g_sent.clear();
-    g_shown.clear();
     g_asked = Asked{};
     context_.procedure = ContextProcedure;
     g_bytes.assign(kBlockSize, 0);
@@ -383,7 +376,7 @@ TEST_F(ItemBinding, TheCommandStepHandsTheListedControlsAndLiteralsToTheContext)
   EXPECT_EQ(g_asked.commandId, 1774);
   EXPECT_EQ(g_asked.controls, (std::vector<intptr_t>{ControlAt(0), 5, ControlAt(2)}));
   EXPECT_EQ(context_.currentElement, Control(8));
-  EXPECT_TRUE(g_shown.empty());
+  EXPECT_TRUE(dialogtest::shown.empty());
 }
 
 TEST_F(ItemBinding, AFailedCommandIsShownAndTakesTheFailureElement) {
@@ -394,19 +387,19 @@ TEST_F(ItemBinding, AFailedCommandIsShownAndTakesTheFailureElement) {
   };
   const Case cases[] = {{2, 0, 8}, {9305, 1, 9}, {-500, 1, 9}};
   for (const Case& c : cases) {
-    g_shown.clear();
+    dialogtest::shown.clear();
     g_asked.answer = c.answer;
     if (c.answer == -500) SetErrorMessage(9435, nullptr);
     Step(1741, {ControlAt(1)});
     DlgHeader* d = Build({});
     ASSERT_NE(d, nullptr);
     DlgSend(reinterpret_cast<DlgControl*>(g_block + kStepAt), 0, kDlgRunStep, 0, 0, 0);
-    EXPECT_EQ(static_cast<int>(g_shown.size()), c.shown) << c.answer;
-    if (c.answer == 9305 && !g_shown.empty()) {
-      EXPECT_EQ(g_shown[0], 9305);
+    EXPECT_EQ(static_cast<int>(dialogtest::shown.size()), c.shown) << c.answer;
+    if (c.answer == 9305 && !dialogtest::shown.empty()) {
+      EXPECT_EQ(dialogtest::shown[0], 9305);
     }
-    if (c.answer == -500 && !g_shown.empty()) {
-      EXPECT_EQ(g_shown[0], 9435);
+    if (c.answer == -500 && !dialogtest::shown.empty()) {
+      EXPECT_EQ(dialogtest::shown[0], 9435);
     }
     EXPECT_EQ(context_.currentElement, Control(c.next)) << c.answer;
     uint16_t result = 0;
