@@ -27,6 +27,11 @@ inline uint16_t& PasswordState = g_currentPasswordFlag;
 extern uint16_t g_passwordKeyIndex;
 // The verifier a save writes (0: no password) and a check compares with.
 extern uint16_t g_storedPasswordWord;
+// What the last accepted PasswordVerify checked: the file's verifier word
+// and the password state it left; both 0 when none. A read of that file
+// whose header asks for the password again reads on with them.
+extern uint16_t g_passwordVerifiedWord;
+extern uint16_t g_passwordVerifiedState;
 // Set when the file being combined asked for a password.
 extern uint16_t g_combineRetryFlag;
 // The kind of the file being read or written (4096, 4098, or an older

@@ -421,6 +421,15 @@ int WksReadFile(FileHandleRec* handle, int16_t file, int firstSheet, int sheetCo
   g_wksRead.target = MakeCellAddr(0, unsigned(firstSheet), 0);
   WksHeaderInfo info{};
   int r = FileReadHeader(handle, 1, &info);
+  // The open checked this file's password before its read: the records are
+  // read with the key and state the check left, which the header read put
+  // aside for the file's verifier.
+  if (r == kMsgReadPassword && g_passwordVerifiedWord != 0 && PasswordState == g_passwordVerifiedWord) {
+    PasswordState = g_passwordVerifiedState;
+    g_passwordKeyIndex = 0;
+    r = 0;
+  }
+  g_passwordVerifiedWord = g_passwordVerifiedState = 0;
   if (r) return r;
   g_wksRead.sheetExtent = uint16_t(CellAddrSheet(info.extent));
   FileCharsetSelect();

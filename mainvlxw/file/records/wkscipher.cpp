@@ -5,6 +5,8 @@
 
 uint16_t g_passwordKeyIndex = 0;
 uint16_t g_storedPasswordWord = 0;
+uint16_t g_passwordVerifiedWord = 0;
+uint16_t g_passwordVerifiedState = 0;
 uint16_t g_combineRetryFlag = 0;
 uint16_t g_wksCipherFileKind = 4098;
 
@@ -59,8 +61,11 @@ int PasswordVerify(const char* password) {
   PasswordState = PasswordKeyDerive(password, &verifier);
   if (verifier != g_storedPasswordWord) {
     SecureWipe(PasswordKey, 16);
+    g_passwordVerifiedWord = g_passwordVerifiedState = 0;
     return kMsgPasswordWrong;
   }
+  g_passwordVerifiedWord = g_storedPasswordWord;
+  g_passwordVerifiedState = PasswordState;
   g_storedPasswordWord = 0;
   return 0;
 }
@@ -86,6 +91,7 @@ int WksPasswordStateLoad(int16_t id) {
 void WksPasswordClear() {
   SecureWipe(PasswordKey, 16);
   PasswordState = 0;
+  g_passwordVerifiedWord = g_passwordVerifiedState = 0;
   g_passwordKeyIndex = 0;
   g_storedPasswordWord = 0;
 }

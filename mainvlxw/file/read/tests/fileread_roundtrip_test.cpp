@@ -124,6 +124,48 @@ TEST_F(RoundTrip, SaveThenReadGivesTheSameWorksheet) {
 // start, wherever deciphering the password record left the index (that
 // depends on the password). Without cells the first is the settings record,
 // whose first byte is the automatic flag: manual recalculation stays manual.
+// The open checks a file's password, then reads the whole file, whose
+// header asks for the password again: the read goes on with the key the
+// check left, and only with it.
+TEST_F(RoundTrip, AProtectedFileReadsWholeAfterItsPasswordWasChecked) {
+  for (const char* tried : {"tiger", "wrong", ""}) {
+    SCOPED_TRACE(tried);
+    ClearCells();
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 0, 2), "'kept secret", 0), 0);
+    PasswordSet("tiger");
+    ASSERT_EQ(FileSetPasswordState(file_), 0);
+    WksPasswordClear();
+    PathObj p = path("CHECKED.WK4");
+    FileHandleRec h;
+    FileHandleSetClosed(&h);
+    ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
+    ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
+    ASSERT_EQ(WksPasswordStateLoad(file_), 1);
+    ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
+    FileHandleClose(&h);
+    ClearCells();
+    WksPasswordClear();
+
+    ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
+    WksHeaderInfo info{};
+    ASSERT_EQ(FileReadHeader(&h, 1, &info), kMsgReadPassword);
+    const bool right = std::strcmp(tried, "tiger") == 0;
+    EXPECT_EQ(PasswordVerify(tried) == 0, right);
+    const int read = WksReadFile(&h, file_, 0, 3);
+    FileHandleClose(&h);
+    ASSERT_EQ(FileDelete(&p), 0);
+    if (right) {
+      EXPECT_EQ(read, 0);
+      EXPECT_STREQ(CellLabelBody(MakeCellAddr(1, 0, 2)), "'kept secret");
+    } else {
+      EXPECT_EQ(read, kMsgReadPassword) << "a read without the checked password stops at the header";
+      EXPECT_EQ(CellFind(MakeCellAddr(1, 0, 2)), 0u);
+    }
+    WksPasswordClear();
+    FileSetPasswordState(file_);
+  }
+}
+
 TEST_F(RoundTrip, FirstEncipheredRecordOfAProtectedFileReadsWhole) {
   struct Case {
     const char* password;
