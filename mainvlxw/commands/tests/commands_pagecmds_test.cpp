@@ -98,7 +98,8 @@ TEST_F(PageCommands, TheLastPrintSizeTakesTheTypedCompression) {
   dialogtest::fields[6].selection = 4;
   dialogtest::fields[7].text = "75";
   EXPECT_EQ(Run(1744, {0, 1, 2, 3, 4, 5, 6, 7}), 0);
-  EXPECT_EQ(g_set.page.compression, 75);
+  const int16_t compression = g_set.page.compression;
+  EXPECT_EQ(compression, 75);
   ASSERT_FALSE(Fakes.recorded.empty());
   EXPECT_EQ(Fakes.recorded.back(), "{<3900> \"#6986\";75}");
   // A quote typed in a part is doubled in the recorded text.
@@ -130,7 +131,7 @@ TEST_F(PageCommands, TheLiteralPicksTheMargin) {
     FakesReset();
     g_set.page = PageSettings{};
     EXPECT_EQ(Run(1769, {0, Literal(c.literal)}), 0);
-    EXPECT_EQ(g_set.page.*c.field, wanted);
+    EXPECT_EQ(+(g_set.page.*c.field), wanted);
     EXPECT_EQ(Fakes.recorded, std::vector<std::string>{std::string("{<3900> \"") + c.text + "\";\"1.5in\"}"});
   }
   // Another literal, or a measurement in no unit the program knows,
@@ -140,7 +141,7 @@ TEST_F(PageCommands, TheLiteralPicksTheMargin) {
     g_set.page = PageSettings{};
     dialogtest::fields[0].text = text;
     EXPECT_EQ(Run(1769, {0, Literal(literal)}), 0);
-    EXPECT_EQ(g_set.page.top, 0);
+    EXPECT_EQ(+g_set.page.top, 0);
     EXPECT_TRUE(Fakes.recorded.empty());
   }
   EXPECT_EQ(Fakes.shown.size(), 1u) << "the unknown unit is shown";

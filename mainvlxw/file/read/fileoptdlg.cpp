@@ -475,7 +475,8 @@ int FileSaveOptionsDialog(const char* name, int outside, FileDialogRequest* reco
     q->saveChoice = kSaveNoFile;
     return 0;
   }
-  const uint16_t kind = outside ? kKindOutside : q->kind;
+  // A copy of the packed record's word, not a reference into it.
+  const uint16_t kind = outside ? kKindOutside : uint16_t(q->kind);
   if (kind == kKindPageSetup)
     return runOptionDialog(kTemplatePageSaveOptions, outside, record, SaveOptionsDlgProc, 0, kHelpPageSaveOptions);
   return runOptionDialog(kTemplateSaveOptions, outside, record, SaveOptionsDlgProc, 0, kHelpSaveOptions);

@@ -255,7 +255,8 @@ TEST_F(PrintJob, APreviewWithoutAPrintRangeTakesTheSelection) {
   RangeDesc selected{kRangeDescType, 0, MakeCellAddr(1, 0, 2), MakeCellAddr(3, 0, 7)};
   ASSERT_NE(SelectionRangeAdd(&selected), 0);
   PrintPreviewCommand();
-  EXPECT_EQ(std::count(messageNumbers().begin(), messageNumbers().end(), 4361), 0) << "the selection is previewed";
+  const std::vector<uint16_t> shown = messageNumbers();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), 4361), 0) << "the selection is previewed";
   ASSERT_NE(fixture.list[0], nullptr);
   const RangeDesc* d = static_cast<const RangeDesc*>(fixture.list[0]);
   EXPECT_EQ(+d->start, MakeCellAddr(1, 0, 2));
