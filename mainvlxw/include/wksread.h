@@ -121,6 +121,11 @@ int WksReadLinkedRange(FileHandleRec* handle, CellAddr start, CellAddr end, int1
 // cuts the bytes after it; 1 when the container then opened.
 int BentoLabelRecover(FileHandleRec* handle);
 void WksReadStop();           // host service 558
+// The name records' common ends of the find-name and linked reads: the
+// name sought was found with its corners (the read stops), and a name met
+// while linked ranges are read (the read stops when it was one of theirs).
+void WksReadNameFound(CellAddr start, CellAddr end);
+void WksReadLinkedName(const char* name, CellAddr start, CellAddr end);
 int WksReadFirstSheet();      // host service 560
 CellAddr WksReadAddrMap(uint16_t flags, CellAddr a);
 CellAddr WksReadAddrFilter(uint16_t flags, CellAddr a);

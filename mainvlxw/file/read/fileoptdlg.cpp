@@ -162,10 +162,15 @@ void dialogNameTextSet(const PathObj* path, const char* after) {
 
 // A typed password read from an edit into the record's password, in the
 // program's character set; the read copy is wiped.
+// A typed password into the caller's record, in the program's character set.
+void passwordStore(const char* typed, FileDialogRequest* q) {
+  if (!TextAnsiToMbcs(typed, q->password, sizeof q->password)) copyText(q->password, typed, sizeof q->password);
+}
+
 void passwordTake(HWND dialog, int control, FileDialogRequest* q) {
   char typed[kPasswordTyped] = "";
   GetDlgItemText(dialog, control, typed, sizeof typed);
-  if (!TextAnsiToMbcs(typed, q->password, sizeof q->password)) copyText(q->password, typed, sizeof q->password);
+  passwordStore(typed, q);
   explicit_bzero(typed, sizeof typed);
 }
 
@@ -262,7 +267,7 @@ BOOL SetPasswordDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
           }
           if (q) {
-            if (!TextAnsiToMbcs(first, q->password, sizeof q->password)) copyText(q->password, first, sizeof q->password);
+            passwordStore(first, q);
             q->savePasswordGiven = 1;
           }
           explicit_bzero(first, sizeof first);

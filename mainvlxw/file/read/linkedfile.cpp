@@ -240,9 +240,9 @@ LinkedFileRecord* LinkedFileFind(int16_t file) {
 }
 
 LinkedFileRecord* LinkedFileGet(int16_t file, int fresh) {
-  if (!fresh)
-    if (LinkedFileRecord* r = LinkedFileFind(file)) return r;
-  if (fresh) LinkedFileFind(-2);
+  // The find also leaves where a new record goes.
+  LinkedFileRecord* found = LinkedFileFind(file);
+  if (found != nullptr && !fresh) return found;
   if (g_freeSlot < 0) {
     const uint16_t end = LinkedFileCount;
     if (!Grow()) return nullptr;
@@ -337,8 +337,9 @@ int LinkedFileLoad(LinkedFileRecord* r) {
       result = ReadNames(r, e->flags);
       namesRead = result == 0;
     }
-    if (result == 0 && (e->flags & kLinkedCellsToRead) && r->sheets != nullptr) result = PoolEnsure(r);
-    if (result == 0 && (e->flags & kLinkedCellsToRead) && r->sheets != nullptr) {
+    const bool cells = (e->flags & kLinkedCellsToRead) && r->sheets != nullptr;
+    if (result == 0 && cells) result = PoolEnsure(r);
+    if (result == 0 && cells) {
       Switched on(r);
       for (int s = 0; s <= r->highestSheet && result == 0; ++s) {
         SheetCellTableEntry& t = r->sheets[s];
@@ -406,14 +407,9 @@ void LinkedFileReset(int flag, LinkedFileRecord* r) {
 }
 
 void LinkedFileRelease(LinkedFileRecord* r) {
-  if (r->sheets != nullptr) {
-    LinkedFileReset(1, r);
-    FreeSheets(r);
-  }
-  if (r->pool != 0) {
-    PoolDestroy(r->pool);
-    r->pool = 0;
-  }
+  // The reset takes the private pool; the table goes after it.
+  LinkedFileReset(1, r);
+  FreeSheets(r);
   r->highestSheet = -1;
   r->file = -1;
 }

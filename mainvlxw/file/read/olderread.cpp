@@ -425,15 +425,10 @@ int onName(const uint8_t* rec) {
       if (undefined) return NameUsedUndefined(file(), name, nullptr) ? msg::kOutOfMemory : 0;
       return RangeNameDefine(file(), name, start, end, (!plain && d[24] != 0) ? 0x40 : 0, nullptr);
     case kReadFindName:
-      if (!undefined && StrCompareNoCase(name, g_wksRead.soughtName) == 0) {
-        g_wksRead.foundStart = start;
-        g_wksRead.foundEnd = end;
-        g_wksRead.found = 1;
-        WksReadStop();
-      }
+      if (!undefined && StrCompareNoCase(name, g_wksRead.soughtName) == 0) WksReadNameFound(start, end);
       return 0;
     case kReadLinked:
-      if (!undefined && LinkedRangeNameHit(name, start, end)) WksReadStop();
+      if (!undefined) WksReadLinkedName(name, start, end);
       return 0;
     default:
       return 0;

@@ -254,6 +254,17 @@ int FileReadHeader(FileHandleRec* handle, int expectedClass, WksHeaderInfo* info
 
 void WksReadStop() { g_wksReadStopFlag = 1; }
 
+void WksReadNameFound(CellAddr start, CellAddr end) {
+  g_wksRead.foundStart = start;
+  g_wksRead.foundEnd = end;
+  g_wksRead.found = 1;
+  WksReadStop();
+}
+
+void WksReadLinkedName(const char* name, CellAddr start, CellAddr end) {
+  if (LinkedRangeNameHit(name, start, end)) WksReadStop();
+}
+
 int WksReadFirstSheet() { return g_wksRead.firstSheet; }
 
 int WksCellInSource(CellAddr a) {

@@ -142,14 +142,11 @@ int onName(const uint8_t* rec) {
     case kReadFindName:
       if (!flag && StrCompareNoCase(name, g_wksRead.soughtName) == 0) {
         if (mapBox()) return kMsgReadDamaged;
-        g_wksRead.foundStart = start;
-        g_wksRead.foundEnd = end;
-        g_wksRead.found = 1;
-        WksReadStop();
+        WksReadNameFound(start, end);
       }
       return 0;
     case kReadLinked:
-      if (!flag && LinkedRangeNameHit(name, start, end)) WksReadStop();
+      if (!flag) WksReadLinkedName(name, start, end);
       return 0;
     default:
       return 0;

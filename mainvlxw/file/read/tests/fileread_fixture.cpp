@@ -11,7 +11,10 @@
 #include "fileopen.h"
 #include "openfile.h"
 #include "valstack.h"
+#include "wkscipher.h"
 #include "wksread.h"
+#include "wkssave.h"
+#include "wksrecord.h"
 
 namespace readtest {
 
@@ -80,6 +83,22 @@ void ReadTest::TearDown() {
   g_formulaHead = g_formulaTail = nullptr;  // the store freed the chain's bodies
   g_formulaCount = 0;
   filetest::FileTest::TearDown();
+}
+
+void ReadTest::saveProtectedWorksheet(const std::string& name, const char* password) {
+  PasswordSet(password);
+  ASSERT_EQ(FileSetPasswordState(file_), 0);
+  WksPasswordClear();
+  PathObj p = path(name);
+  FileHandleRec h;
+  FileHandleSetClosed(&h);
+  ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
+  ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
+  ASSERT_EQ(WksPasswordStateLoad(file_), 1);
+  ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
+  FileHandleClose(&h);
+  ClearCells();
+  WksPasswordClear();
 }
 
 int ReadTest::readBytes(const std::string& content, int sheetCount) {

@@ -66,6 +66,9 @@ class ReadTest : public filetest::FileTest {
     ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
     FileHandleClose(&h);
   }
+  // The same, enciphered with `password` as the file's own; the cipher
+  // state and the cells are left empty, as after a close.
+  void saveProtectedWorksheet(const std::string& name, const char* password);
   int16_t file_ = 0;
 };
 

@@ -132,19 +132,10 @@ TEST_F(RoundTrip, AProtectedFileReadsWholeAfterItsPasswordWasChecked) {
     SCOPED_TRACE(tried);
     ClearCells();
     ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 0, 2), "'kept secret", 0), 0);
-    PasswordSet("tiger");
-    ASSERT_EQ(FileSetPasswordState(file_), 0);
-    WksPasswordClear();
+    ASSERT_NO_FATAL_FAILURE(saveProtectedWorksheet("CHECKED.WK4", "tiger"));
     PathObj p = path("CHECKED.WK4");
     FileHandleRec h;
     FileHandleSetClosed(&h);
-    ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
-    ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
-    ASSERT_EQ(WksPasswordStateLoad(file_), 1);
-    ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
-    FileHandleClose(&h);
-    ClearCells();
-    WksPasswordClear();
 
     ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
     WksHeaderInfo info{};
@@ -183,20 +174,10 @@ TEST_F(RoundTrip, FirstEncipheredRecordOfAProtectedFileReadsWhole) {
     }
     uint16_t calc[3] = {c.calc[0], c.calc[1], c.calc[2]};
     FileSetCalcSettings(file_, calc);
-    PasswordSet(c.password);
-    ASSERT_EQ(FileSetPasswordState(file_), 0);
-    WksPasswordClear();
+    ASSERT_NO_FATAL_FAILURE(saveProtectedWorksheet("FIRST.WK4", c.password));
     PathObj p = path("FIRST.WK4");
     FileHandleRec h;
     FileHandleSetClosed(&h);
-    ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
-    ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
-    ASSERT_EQ(WksPasswordStateLoad(file_), 1);
-    ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
-    FileHandleClose(&h);
-
-    ClearCells();
-    WksPasswordClear();
     ASSERT_EQ(FileOpenRead(&p, &h, 0), 0);
     WksHeaderInfo info{};
     ASSERT_NO_FATAL_FAILURE(ReadProtectedHeader(&h, file_, &info));
