@@ -26,7 +26,7 @@ void ReadWhole(int n, bool date) {
   const char* s = static_cast<const char*>(VsPeekSlot(0));
   const char* from = SkipBlanks(s ? s : "");
   uint16_t code = 0;
-  int used = date ? DateEntryParse(from, &code) : TimeEntryParse(from, &code);
+  int used = date ? DateTextRead(from, &code) : TimeTextRead(from, &code);
   if (used <= 0) return FinishErr(n);
   if (*SkipBlanks(from + used) != 0) {
     VsDropOne();  // read, but text is left over

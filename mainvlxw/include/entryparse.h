@@ -43,8 +43,8 @@ int ParseNumberTextTo(int length, const char* text, long double* value);
 // longest date (time) at the start of the text; its value pushed, the bytes
 // used answered (0: nothing read, nothing pushed) and the implied date (time)
 // code written to *code.
-int DateEntryParse(const char* text, uint16_t* code);
-int TimeEntryParse(const char* text, uint16_t* code);
+int DateTextRead(const char* text, uint16_t* code);
+int TimeTextRead(const char* text, uint16_t* code);
 // Push the date serial (or ERR) and answer 0 (1 when invalid); host
 // services 416 and 417.
 int DateToSerial(const DateRecord* d);

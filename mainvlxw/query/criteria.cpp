@@ -13,6 +13,7 @@
 #include "fcode.h"
 #include "formula.h"
 #include "mbcs.h"
+#include "numfmt.h"
 #include "pool.h"
 #include "outside_query.h"
 #include "query_internal.h"
@@ -189,19 +190,31 @@ bool IsNameRecord(const void* rec) {
   return k == kRefRangeName || k == kRefIndirect || k == kRefUndefined;
 }
 
-// Evaluates a nested database @function's subexpression now; its value
-// becomes a constant of the criterion.
+// The source addresses of the database @functions being evaluated inside
+// criteria, each entered while its subexpression is evaluated: one that
+// comes round again refers to itself through criteria.
 std::vector<const uint8_t*> g_cycle;
 
-void EvaluateNested(CriteriaLevel& out, const uint8_t* start, const uint8_t* fn) {
-  for (const uint8_t* s : g_cycle)
-    if (s == fn) QueryRaise(kQmSelfReference);
+class CriteriaCycleGuard {
+ public:
+  explicit CriteriaCycleGuard(const uint8_t* fn) {
+    for (const uint8_t* s : g_cycle)
+      if (s == fn) QueryRaise(kQmSelfReference);
+    g_cycle.push_back(fn);
+  }
+  ~CriteriaCycleGuard() { g_cycle.pop_back(); }
+  CriteriaCycleGuard(const CriteriaCycleGuard&) = delete;
+  CriteriaCycleGuard& operator=(const CriteriaCycleGuard&) = delete;
+};
+
+void CriteriaCopyElement(CriteriaLevel& out, const uint8_t* p) { out.Put(p, CodeElementSize(p)); }
+
+// Evaluates a nested database @function's subexpression now; its value
+// becomes a constant of the criterion.
+void CriteriaNestedEvaluate(CriteriaLevel& out, const uint8_t* start, const uint8_t* fn) {
+  CriteriaCycleGuard cycle(fn);
   if (!g_criteriaAssistantMode && *start != kFcRange && *start != kFcName && *start != kFcNameAbs)
     QueryRaise(kQmNotAllowed);
-  g_cycle.push_back(fn);
-  struct Pop {
-    ~Pop() { g_cycle.pop_back(); }
-  } pop;
   const uint8_t* after = CodeElementNext(fn);
   size_t n = size_t(after - start);
   if (n + 1 > kCriteriaBufferBytes) QueryRaise(kQmCriterionTooLong);
@@ -243,8 +256,21 @@ struct Translated {
 // Copies source code into a criterion, turning references to the records
 // being tested into field operands. Aggregate mode serves computed output
 // columns.
-Translated Translate(const uint8_t* source, bool aggregate, uint16_t arena) {
+// The state of one nested compilation.
+struct CriteriaCompileContext {
+  QueryTable* tables;
+  uint16_t aggregate;
+  uint16_t arena;
+  const uint8_t* source;              // the start of the source code
+  const uint8_t* current = nullptr;   // the source element being copied
+  QueryField* lastField = nullptr;    // the field found last
+  bool onlyFieldsSoFar = true;        // nothing but field operands and signs yet
+  bool fieldEmitted = false;
+};
+
+Translated CriteriaTranslate(const uint8_t* source, bool aggregate, uint16_t arena) {
   CriteriaLevel out(true);
+  CriteriaCompileContext ctx{g_tables, uint16_t(aggregate ? 1 : 0), arena, source};
   uint16_t length = CodeLength(source);
   std::vector<uint16_t> elements = Elements(source, length);
   // The argument spans of database @functions are evaluated whole.
@@ -258,14 +284,15 @@ Translated Translate(const uint8_t* source, bool aggregate, uint16_t arena) {
   }
   int tables = TableCount();
   uint8_t columnFlags = aggregate ? kFieldComputed : 0;
-  bool onlyFieldsSoFar = true, fieldEmitted = false, aggregateDone = false;
+  bool aggregateDone = false;
   for (uint16_t off : elements) {
     const uint8_t* p = source + off;
+    ctx.current = p;
     uint8_t c = *p;
     outAt[off] = out.length();
     if (aggregateDone) QueryRaise(kQmNotAllowed);
     if (inDbArgs[off]) {
-      out.Put(p, CodeElementSize(p));
+      CriteriaCopyElement(out, p);
       continue;
     }
     if (IsDbFunction(c)) {
@@ -274,8 +301,8 @@ Translated Translate(const uint8_t* source, bool aggregate, uint16_t arena) {
       // function's value.
       const uint8_t* s = CodeOperatorArgsStart(p, source);
       out.Truncate(outAt[size_t(s - source)]);
-      EvaluateNested(out, s, p);
-      onlyFieldsSoFar = false;
+      CriteriaNestedEvaluate(out, s, p);
+      ctx.onlyFieldsSoFar = false;
       continue;
     }
     if ((IsRangeLookup(c)) && (tables > 1 || aggregate)) QueryRaise(kQmNotAllowed);
@@ -289,10 +316,11 @@ Translated Translate(const uint8_t* source, bool aggregate, uint16_t arena) {
         if (f) {
           if (!aggregate) f->flags |= kFieldInCriteria;
           PutFieldOperand(out, f);
-          fieldEmitted = true;
+          ctx.lastField = f;
+          ctx.fieldEmitted = true;
         } else {
           PutCellValue(out, a);
-          onlyFieldsSoFar = false;
+          ctx.onlyFieldsSoFar = false;
         }
         break;
       }
@@ -304,7 +332,8 @@ Translated Translate(const uint8_t* source, bool aggregate, uint16_t arena) {
           QueryField* f = FieldByName(name);
           if (!aggregate) f->flags |= kFieldInCriteria;
           PutFieldOperand(out, f);
-          fieldEmitted = true;
+          ctx.lastField = f;
+          ctx.fieldEmitted = true;
           break;
         }
         RangeDesc d{};
@@ -315,16 +344,17 @@ Translated Translate(const uint8_t* source, bool aggregate, uint16_t arena) {
           QueryField* f = FieldAtCell(d.start);
           if (f) {
             PutFieldOperand(out, f);
-            fieldEmitted = true;
+            ctx.lastField = f;
+            ctx.fieldEmitted = true;
             break;
           }
         }
-        out.Put(p, CodeElementSize(p));
+        CriteriaCopyElement(out, p);
         if (rowsRelative && RangeInTable(d)) {
           if (tables > 1) QueryRaise(kQmNotAllowed);
           out.buffer()[out.length() - 5] = kFcCritRange;
         }
-        onlyFieldsSoFar = false;
+        ctx.onlyFieldsSoFar = false;
         break;
       }
       case kFcNegate:
@@ -335,21 +365,21 @@ Translated Translate(const uint8_t* source, bool aggregate, uint16_t arena) {
         if (aggregate && c >= 80 && c <= 84) {
           static const uint8_t kAggregate[] = {0x21, 0x41, 0x81, 0x09, 0x11};
           int count = CodeElementArgs(p);
-          if (fieldEmitted) {
-            if (count != 1 || !onlyFieldsSoFar) QueryRaise(kQmNotAllowed);
+          if (ctx.fieldEmitted) {
+            if (count != 1 || !ctx.onlyFieldsSoFar) QueryRaise(kQmNotAllowed);
             columnFlags = kAggregate[c - 80];
             g_query.aggregateFlags |= 4;
             aggregateDone = true;
           }
         }
-        out.Put(p, CodeElementSize(p));
-        onlyFieldsSoFar = false;
+        CriteriaCopyElement(out, p);
+        ctx.onlyFieldsSoFar = false;
         break;
       }
     }
   }
   Translated t{};
-  t.code = out.Finish(arena, &t.length);
+  t.code = CriteriaBufferFinish(&out, arena, &t.length);
   t.columnFlags = columnFlags;
   return t;
 }
@@ -363,7 +393,7 @@ struct Prefix {
   const char* rest = nullptr;
 };
 
-Prefix OperatorPrefix(const char* text) {
+Prefix CriteriaOperatorPrefix(const char* text) {
   Prefix p;
   p.rest = text;
   const char* q = text;
@@ -413,7 +443,7 @@ bool ReadWhole(const char* text, long double* value, bool* dated) {
     if (whole) return true;
   }
   uint16_t code = 0;
-  used = DateEntryParse(text, &code);
+  used = DateTextRead(text, &code);
   if (used > 0) {
     bool whole = used == n;
     if (whole) VsPopFloat10(value); else VsDropOne();
@@ -422,7 +452,7 @@ bool ReadWhole(const char* text, long double* value, bool* dated) {
       return true;
     }
   }
-  used = TimeEntryParse(text, &code);
+  used = TimeTextRead(text, &code);
   if (used > 0) {
     bool whole = used == n;
     if (whole) VsPopFloat10(value); else VsDropOne();
@@ -434,15 +464,31 @@ bool ReadWhole(const char* text, long double* value, bool* dated) {
   return false;
 }
 
-void PutNumberLiteral(CriteriaLevel& out, long double v, bool date) {
+void CriteriaNumberLiteral(CriteriaLevel& out, long double v, bool date) {
   if (date && v == (long double)kDateSixty) QueryRaise(kQmDateSixty);
   PutReal(out, date ? kFcCritNumber : kFcNumber, v);
 }
 
+// The comparison after the literal: a text compared for inequality is a
+// not-match ("~") or the negated match ("<>").
+void CriteriaOperatorPut(CriteriaLevel& out, const Prefix& p, bool textLiteral) {
+  if (textLiteral && p.op == kFcNe) {
+    if (p.notMatch) {
+      out.PutByte(kFcCritPattern);
+    } else {
+      out.PutByte(kFcMatch);
+      out.PutByte(kFcNot);
+    }
+  } else {
+    out.PutByte(p.op);
+  }
+}
+
 // A label, number, ERR or NA cell of a criteria range: a comparison of
-// the field its column heads with the value; null when the cell or its
-// column yields no condition.
-CriteriaNode* LiteralCompile(CellAddr cell, CellAddr header, CriteriaNode* row, uint16_t arena) {
+// the field its column heads with the value, joined to the row's other
+// conditions; a cell or column that yields no condition leaves the row as
+// it was.
+CriteriaNode* CriteriaLiteralCompile(CellAddr cell, CellAddr header, CriteriaNode* row, uint16_t arena) {
   uint32_t word = 0;
   CellAttrWordsEffective(cell, 1, &word);
   bool dateCell = IsDateFormat(word & kAttrFormatMask);
@@ -459,18 +505,18 @@ CriteriaNode* LiteralCompile(CellAddr cell, CellAddr header, CriteriaNode* row, 
     if (t == kVsNumber) {
       long double v = 0;
       VsPopFloat10(&v);
-      PutNumberLiteral(lit, v, dateCell);
+      CriteriaNumberLiteral(lit, v, dateCell);
     } else if (t & kVsMaskText) {
       const char* s = static_cast<const char*>(VsPeekSlot(0));
       std::string text = s ? s : "";
       VsDropOne();
-      Prefix p = OperatorPrefix(text.c_str());
+      Prefix p = CriteriaOperatorPrefix(text.c_str());
       op = p.op;
       notMatch = p.notMatch;
       long double v = 0;
       bool dated = false;
       if (p.found && !p.notMatch && ReadWhole(p.rest, &v, &dated)) {
-        PutNumberLiteral(lit, v, dateCell || dated);
+        CriteriaNumberLiteral(lit, v, dateCell || dated);
       } else {
         size_t n = std::strlen(p.rest);
         if (n > 512) n = 512;
@@ -487,17 +533,17 @@ CriteriaNode* LiteralCompile(CellAddr cell, CellAddr header, CriteriaNode* row, 
       lit.PutByte(kFcNaFn);
     } else {
       VsDropOne();
-      return nullptr;
+      return row;
     }
     literal.assign(lit.buffer(), lit.buffer() + lit.length());
   }
   CellSlot hs = CellFind(header);
-  if (CellSlotType(hs) != kCellLabel && CellSlotType(hs) != kCellLabelAlt) return nullptr;
+  if (CellSlotType(hs) != kCellLabel && CellSlotType(hs) != kCellLabelAlt) return row;
   const char* name = static_cast<const char*>(CellSlotBody(hs)) + 1;
   if (g_hasTables) {
     QueryField* f = nullptr;
     int e = QueryFieldFind(name, g_tables, &f, nullptr);
-    if (e == kQmFieldNotFound) return nullptr;
+    if (e == kQmFieldNotFound) return row;
     QueryCheck(e);
     f->flags |= kFieldInCriteria;
     PutFieldOperand(out, f);
@@ -511,22 +557,16 @@ CriteriaNode* LiteralCompile(CellAddr cell, CellAddr header, CriteriaNode* row, 
     out.PutFar(kFcTyped, v);
   }
   putLiteral(out);
-  if (textLiteral && op == kFcNe) {
-    if (notMatch) {
-      out.PutByte(kFcCritPattern);
-    } else {
-      out.PutByte(kFcMatch);
-      out.PutByte(kFcNot);
-    }
-  } else {
-    out.PutByte(op);
-  }
+  Prefix prefix;
+  prefix.op = op;
+  prefix.notMatch = notMatch;
+  CriteriaOperatorPut(out, prefix, textLiteral);
   uint16_t length = 0;
-  const uint8_t* code = out.Finish(arena, &length);
+  const uint8_t* code = CriteriaBufferFinish(&out, arena, &length);
   return CriteriaLeafAdd(row, code, length, kNodeAnd, arena);
 }
 
-CriteriaNode* Split(const uint8_t* code, uint16_t length, CriteriaNode* tree, uint8_t join, uint16_t arena) {
+CriteriaNode* CriteriaSplit(const uint8_t* code, uint16_t length, CriteriaNode* tree, uint8_t join, uint16_t arena) {
   CriteriaDepth depth;
   std::vector<uint16_t> el = Elements(code, length);
   int top = int(el.size()) - 1;
@@ -547,7 +587,7 @@ CriteriaNode* Split(const uint8_t* code, uint16_t length, CriteriaNode* tree, ui
     case kFcParen: {
       uint16_t n = 0;
       const uint8_t* inner = copyOf(code, p, &n);
-      return Split(inner, n, tree, join, arena);
+      return CriteriaSplit(inner, n, tree, join, arena);
     }
     case kFcAnd:
     case kFcOr: {
@@ -557,8 +597,8 @@ CriteriaNode* Split(const uint8_t* code, uint16_t length, CriteriaNode* tree, ui
       const uint8_t* a = copyOf(scan, second, &n1);
       const uint8_t* b = copyOf(second, p, &n2);
       uint8_t kind = *p == kFcAnd ? kNodeAnd : kNodeOr;
-      CriteriaNode* left = Split(a, n1, nullptr, kind, arena);
-      CriteriaNode* right = Split(b, n2, nullptr, kind, arena);
+      CriteriaNode* left = CriteriaSplit(a, n1, nullptr, kind, arena);
+      CriteriaNode* right = CriteriaSplit(b, n2, nullptr, kind, arena);
       return CriteriaNodeJoin(tree, CriteriaNodeJoin(left, right, kind, arena), join, arena);
     }
     default:
@@ -574,11 +614,11 @@ CriteriaNode* FormulaCellCompile(CellAddr cell, CriteriaNode* row, uint16_t aren
     std::memcpy(copy, FormulaCode(h), n);
     return CriteriaLeafAdd(row, copy, n, kNodeAnd, arena);
   }
-  Translated t = Translate(FormulaCode(h), false, arena);
-  return Split(t.code, t.length, row, kNodeAnd, arena);
+  Translated t = CriteriaTranslate(FormulaCode(h), false, arena);
+  return CriteriaSplit(t.code, t.length, row, kNodeAnd, arena);
 }
 
-CriteriaNode* RowCompile(const RangeDesc& r, unsigned rowOffset, uint16_t arena) {
+CriteriaNode* CriteriaRowCompile(const RangeDesc& r, unsigned rowOffset, uint16_t arena) {
   CriteriaNode* row = nullptr;
   unsigned columns = CellAddrColumn(r.end) - CellAddrColumn(r.start) + 1;
   for (unsigned c = 0; c < columns; ++c) {
@@ -592,7 +632,7 @@ CriteriaNode* RowCompile(const RangeDesc& r, unsigned rowOffset, uint16_t arena)
         row = FormulaCellCompile(a, row, arena);
         break;
       default:
-        row = LiteralCompile(a, header, row, arena);
+        row = CriteriaLiteralCompile(a, header, row, arena);
         break;
     }
   }
@@ -611,22 +651,36 @@ CriteriaDepth::CriteriaDepth() {
 }
 CriteriaDepth::~CriteriaDepth() { --g_depth; }
 
-CriteriaLevel::CriteriaLevel(bool counted) {
+void CriteriaBufferOpen(CriteriaLevel* level, bool counted) {
   if (counted && DbNestingCount >= kCriteriaLevelsMax) QueryRaise(kQmNestingDeep);
-  buffer_ = static_cast<uint8_t*>(MemAlloc(kCriteriaBufferBytes));
-  if (!buffer_) QueryRaise(kQmNoMemory);
+  level->buffer_ = static_cast<uint8_t*>(MemAlloc(kCriteriaBufferBytes));
+  if (!level->buffer_) QueryRaise(kQmNoMemory);
   if (counted) ++DbNestingCount;
-  counted_ = counted;
+  level->counted_ = counted;
 }
+
+void CriteriaBufferRelease(CriteriaLevel* level) {
+  if (level->buffer_) MemFree(level->buffer_, kCriteriaBufferBytes);
+  level->buffer_ = nullptr;
+  if (level->counted_ && DbNestingCount > 0) --DbNestingCount;
+  level->counted_ = false;
+}
+
+const uint8_t* CriteriaBufferFinish(CriteriaLevel* level, uint16_t arena, uint16_t* length) {
+  level->buffer_[level->length_++] = kFcEnd;
+  auto* code = static_cast<uint8_t*>(QueryAllocOrRaise(arena, level->length_));
+  std::memcpy(code, level->buffer_, level->length_);
+  *length = level->length_;
+  return code;
+}
+
+CriteriaLevel::CriteriaLevel(bool counted) { CriteriaBufferOpen(this, counted); }
 
 void CriteriaLevel::Truncate(uint16_t n) {
   if (n < length_) length_ = n;
 }
 
-CriteriaLevel::~CriteriaLevel() {
-  if (buffer_) MemFree(buffer_, kCriteriaBufferBytes);
-  if (counted_ && DbNestingCount > 0) --DbNestingCount;
-}
+CriteriaLevel::~CriteriaLevel() { CriteriaBufferRelease(this); }
 
 void CriteriaLevel::Put(const void* bytes, uint16_t n) {
   // Room is kept for the end element.
@@ -640,14 +694,6 @@ void CriteriaLevel::PutFar(uint8_t code, const void* record) {
   b[0] = code;
   CodePutLong(b + 1, PoolFarOf(record));
   Put(b, 5);
-}
-
-const uint8_t* CriteriaLevel::Finish(uint16_t arena, uint16_t* length) {
-  buffer_[length_++] = kFcEnd;
-  auto* code = static_cast<uint8_t*>(QueryAllocOrRaise(arena, length_));
-  std::memcpy(code, buffer_, length_);
-  *length = length_;
-  return code;
 }
 
 // --- trees -------------------------------------------------------------------------------
@@ -768,6 +814,11 @@ void CriteriaLeafClassify(CriteriaNode* leaf) {
   }
 }
 
+void CriteriaLeafReclassify(CriteriaNode* leaf) {
+  CriteriaLeafTables(leaf);
+  if (leaf->kind == kLeafManyTables) CriteriaLeafClassify(leaf);
+}
+
 void CriteriaTablesCompute(CriteriaNode* n) {
   if (!n || CriteriaIsLeaf(n)) return;
   CriteriaDepth depth;
@@ -835,7 +886,7 @@ CriteriaNode* CriteriaRangeCompile(const void* range, QueryTable* tables, uint16
   CriteriaNode* tree = nullptr;
   unsigned rows = CellAddrRow(r.end) - CellAddrRow(r.start) + 1;
   for (unsigned i = 1; i < rows; ++i) {
-    CriteriaNode* row = RowCompile(r, i, arena);
+    CriteriaNode* row = CriteriaRowCompile(r, i, arena);
     tree = CriteriaNodeJoin(tree, row, kNodeOr, arena);
   }
   if (g_criteriaAssistantMode || !tables) return tree;
@@ -845,8 +896,8 @@ CriteriaNode* CriteriaRangeCompile(const void* range, QueryTable* tables, uint16
 
 CriteriaNode* CriteriaFormulaCompile(const uint8_t* code, QueryTable* tables, uint16_t arena) {
   TablesScope scope(tables, arena);
-  Translated t = Translate(code, false, arena);
-  CriteriaNode* tree = Split(t.code, t.length, nullptr, kNodeAnd, arena);
+  Translated t = CriteriaTranslate(code, false, arena);
+  CriteriaNode* tree = CriteriaSplit(t.code, t.length, nullptr, kNodeAnd, arena);
   if (g_criteriaAssistantMode || !tables) return tree;
   CriteriaTablesCompute(tree);
   return CriteriaNormalize(tree, arena);
@@ -855,10 +906,68 @@ CriteriaNode* CriteriaFormulaCompile(const uint8_t* code, QueryTable* tables, ui
 const uint8_t* CriteriaColumnTranslate(const uint8_t* source, QueryTable* tables, uint16_t arena, uint16_t* length,
                                        uint8_t* columnFlags) {
   TablesScope scope(tables, arena);
-  Translated t = Translate(source, true, arena);
+  Translated t = CriteriaTranslate(source, true, arena);
   *length = t.length;
   *columnFlags = t.columnFlags;
   return t.code;
+}
+
+const uint8_t* CriteriaTextCompile(const char* text, const char* fieldName, uint16_t kind, uint16_t* length,
+                                   QueryTable* tables, uint16_t arena) {
+  TablesScope scope(tables, arena);
+  Prefix p = CriteriaOperatorPrefix(text ? text : "");
+  CriteriaLevel lit;
+  bool textLiteral = false;
+  bool done = false;
+  if (kind == kCriteriaValueNumber && p.found && !p.notMatch) {
+    const int n = int(std::strlen(p.rest));
+    uint32_t format = 0x7F;
+    const int used = n > 0 && n <= 512 ? TextToNumberFmt(p.rest, n, &format) : 0;
+    if (used > 0) {
+      if (used == n && (VsTopType() & kVsNumber)) {
+        if (IsDateFormat(format & kAttrFormatMask)) {
+          long double v = 0;
+          VsPopFloat10(&v);
+          CriteriaNumberLiteral(lit, v, true);
+        } else {
+          // The number as the general format writes it, read again.
+          long double typed = 0;
+          VsPopFloat10(&typed);
+          VsPushFloat10(&typed);
+          char general[512] = {0};
+          const int m = VsFormatGeneral(general);
+          long double v = 0;
+          if (m <= 0 || ParseNumberTextTo(m, general, &v) != m) v = typed;
+          CriteriaNumberLiteral(lit, v, false);
+        }
+        done = true;
+      } else {
+        VsDropOne();
+      }
+    }
+  }
+  if (!done) {
+    if ((!p.found || p.notMatch) && kind == kCriteriaValueNa) {
+      lit.PutByte(kFcNaFn);
+    } else if ((!p.found || p.notMatch) && kind == kCriteriaValueErr) {
+      lit.PutByte(kFcErrFn);
+    } else {
+      size_t n = std::strlen(p.rest);
+      if (n > 512) n = 512;
+      lit.PutByte(kFcText);
+      lit.Put(p.rest, uint16_t(n));
+      lit.PutByte(0);
+      textLiteral = true;
+    }
+  }
+  QueryField* f = nullptr;
+  QueryCheck(QueryFieldFind(fieldName ? fieldName : "", tables, &f, nullptr));
+  f->flags |= kFieldInCriteria;
+  CriteriaLevel out;
+  PutFieldOperand(out, f);
+  out.Put(lit.buffer(), lit.length());
+  CriteriaOperatorPut(out, p, textLiteral);
+  return CriteriaBufferFinish(&out, arena, length);
 }
 
 CriteriaNode* CriteriaRangeCompileEntry(const void* range, QueryTable* tables, uint16_t arena, int* err) {

@@ -45,11 +45,11 @@ CriteriaNode* Copy(const CriteriaNode* n, uint16_t arena) {
 bool IsAnd(const CriteriaNode* n) { return n && n->kind == kNodeAnd; }
 bool IsOr(const CriteriaNode* n) { return n && n->kind == kNodeOr; }
 
-CriteriaNode* ToCnf(CriteriaNode* n, uint16_t arena) {
+CriteriaNode* CriteriaToCnf(CriteriaNode* n, uint16_t arena) {
   if (!n || CriteriaIsLeaf(n)) return n;
   CriteriaDepth depth;
-  n->left = ToCnf(n->left, arena);
-  n->right = ToCnf(n->right, arena);
+  n->left = CriteriaToCnf(n->left, arena);
+  n->right = CriteriaToCnf(n->right, arena);
   if (!IsOr(n)) return n;
   CriteriaNode* l = n->left;
   CriteriaNode* r = n->right;
@@ -77,8 +77,8 @@ CriteriaNode* ToCnf(CriteriaNode* n, uint16_t arena) {
     return n;
   }
   // The new clauses may hold ANDs below their ORs: normalized again.
-  out->left = ToCnf(out->left, arena);
-  out->right = ToCnf(out->right, arena);
+  out->left = CriteriaToCnf(out->left, arena);
+  out->right = CriteriaToCnf(out->right, arena);
   return out;
 }
 
@@ -98,7 +98,7 @@ bool CriteriaNeedsNormalize(const CriteriaNode* tree) {
 CriteriaNode* CriteriaNormalize(CriteriaNode* tree, uint16_t arena) {
   if (!CriteriaNeedsNormalize(tree)) return tree;
   g_made = 0;
-  CriteriaNode* out = ToCnf(tree, arena);
+  CriteriaNode* out = CriteriaToCnf(tree, arena);
   CriteriaTablesCompute(out);
   return out;
 }

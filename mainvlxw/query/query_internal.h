@@ -50,6 +50,12 @@ class CriteriaDepth {
 // One open criteria compilation: its 1,100-byte buffer and its place in
 // the nesting count, both given back when the level closes, also when an
 // error leaves through it. A thirteenth open level raises 9442.
+class CriteriaLevel;
+// Opens the level (the object's constructor), copies the finished code
+// into the arena, closes the level (its destructor).
+void CriteriaBufferOpen(CriteriaLevel* level, bool counted);
+const uint8_t* CriteriaBufferFinish(CriteriaLevel* level, uint16_t arena, uint16_t* length);
+void CriteriaBufferRelease(CriteriaLevel* level);
 class CriteriaLevel {
  public:
   // A counted level is one nested compilation; the others are plain
@@ -65,10 +71,11 @@ class CriteriaLevel {
   void PutByte(uint8_t b) { Put(&b, 1); }
   void PutFar(uint8_t code, const void* record);
   void Truncate(uint16_t n);
-  // The finished code (end element added) copied into the arena.
-  const uint8_t* Finish(uint16_t arena, uint16_t* length);
 
  private:
+  friend void CriteriaBufferOpen(CriteriaLevel* level, bool counted);
+  friend const uint8_t* CriteriaBufferFinish(CriteriaLevel* level, uint16_t arena, uint16_t* length);
+  friend void CriteriaBufferRelease(CriteriaLevel* level);
   uint8_t* buffer_;
   uint16_t length_ = 0;
   bool counted_ = false;
@@ -80,10 +87,21 @@ extern uint16_t g_criteriaAssistantMode;
 // Criteria compilation (throwing forms).
 CriteriaNode* CriteriaRangeCompile(const void* range, QueryTable* tables, uint16_t arena);
 CriteriaNode* CriteriaFormulaCompile(const uint8_t* code, QueryTable* tables, uint16_t arena);
+// One leaf's code for a criterion given as text for a named field (a value
+// of the criteria grid): the value's kind says how a text without an
+// operator is read.
+constexpr uint16_t kCriteriaValueNumber = 1;
+constexpr uint16_t kCriteriaValueErr = 64;
+constexpr uint16_t kCriteriaValueNa = 128;
+const uint8_t* CriteriaTextCompile(const char* text, const char* fieldName, uint16_t kind, uint16_t* length,
+                                   QueryTable* tables, uint16_t arena);
 CriteriaNode* CriteriaLeafAdd(CriteriaNode* tree, const uint8_t* code, uint16_t length, uint8_t join, uint16_t arena);
 CriteriaNode* CriteriaNodeJoin(CriteriaNode* a, CriteriaNode* b, uint8_t kind, uint16_t arena);
 void CriteriaLeafTables(CriteriaNode* leaf);
 void CriteriaLeafClassify(CriteriaNode* leaf);
+// A leaf's tables again after its field operands moved to other tables;
+// a leaf over three or more tables is classified again.
+void CriteriaLeafReclassify(CriteriaNode* leaf);
 void CriteriaTablesCompute(CriteriaNode* tree);
 bool CriteriaNeedsNormalize(const CriteriaNode* tree);
 CriteriaNode* CriteriaNormalize(CriteriaNode* tree, uint16_t arena);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fileops.h"
 #include "query.h"
@@ -216,6 +217,63 @@ void WorkJoinMerge(QueryCursor* first, QueryCursor* second, QueryCursor* output,
 using PlanRebindFn = void (*)(void* plan, QueryTable* from, QueryTable* to);
 void WorkJoinCross(QueryCursor** first, QueryCursor** second, QueryCursor** output, ClauseList* conditions,
                    PlanRebindFn rebind, void* plan, uint16_t arena);
+
+// --- query plans over several tables ---------------------------------------------------
+// A group of the plan: its key (its table; for a connection group the
+// outside connection until the connection has joined its tables into a
+// work table), the clauses that lie wholly inside it and those that link
+// it with something outside.
+struct TableGroup {
+  void* key;
+  ClauseList* local;
+  ClauseList* linking;
+};
+struct TableGroupList {
+  TableGroup* items;
+  uint16_t count;
+  uint16_t room;
+};
+// The state of one plan: the input tables, the top-level clauses (kind 0
+// once applied), the table groups, the fields that the output needs (moved
+// to each table that replaces theirs), the tables a connection took over.
+struct QueryPlan {
+  uint16_t arena = 0;
+  QueryTable* tables = nullptr;
+  ClauseList* clauses = nullptr;
+  TableGroupList* groups = nullptr;
+  std::vector<QueryField*> queryFields;
+  std::vector<QueryTable*> taken;
+  uint16_t joins = 0;     // joins of two tables made so far
+  uint16_t merges = 0;    // of them, merge joins
+};
+// All raise through the query's error exit.
+TableGroupList* PlanConnectionGroups(QueryPlan& plan);
+// 1 when the connection of the group took over its tables (the work table
+// it made is appended to the results), else 0.
+int PlanConnectionJoin(QueryPlan& plan, TableGroup* group, std::vector<QueryTable*>* results);
+// One group per table of the extra list, after it the tables that no
+// connection took over.
+TableGroupList* PlanTableGroups(QueryPlan& plan, std::vector<QueryTable*>* extra);
+void PlanClausesDistribute(QueryPlan& plan, TableGroup* group, bool connectionGroup);
+void PlanApplyLocal(QueryPlan& plan, TableGroup* group, bool skipWorkTables);
+void PlanJoinPairs(QueryPlan& plan);
+// The cursor over the final table, reading into the fields' list.
+QueryCursor* PlanJoinComponents(QueryPlan& plan, FieldValueList* fields);
+void PlanGroupsOf(QueryPlan& plan, const QueryTable* a, const QueryTable* b, TableGroup** ga, TableGroup** gb);
+void PlanGroupsMerge(QueryPlan& plan, TableGroup* first, TableGroup* second, QueryTable* output);
+FieldValueList* PlanJoinFields(QueryPlan& plan, TableGroup* ga, TableGroup* gb);
+QueryKeyList* PlanKeyList(QueryPlan& plan, QueryTable* t, FieldValueList* list, const ClauseList* clauses);
+// The unapplied clauses of the kind over the same two tables as the first
+// one; null when none is left.
+ClauseList* PlanPairClauses(QueryPlan& plan, uint8_t kind);
+void PlanComponent(QueryPlan& plan, std::vector<QueryTable*>* component, ClauseList* taken);
+void PlanClauseTables(CriteriaNode* clause, std::vector<QueryTable*>* out);
+bool PlanTablesWithin(const std::vector<QueryTable*>& tables, const std::vector<QueryTable*>& component);
+void PlanRebind(QueryPlan& plan, QueryTable* from, QueryTable* to);
+// The table filtered by the clauses into a new work table, and a cursor
+// over it; without a clause left to apply, a cursor over the table itself
+// reading into the fields' list (its own list when null).
+QueryCursor* PlanSingleTable(QueryPlan& plan, QueryTable* t, ClauseList* clauses, FieldValueList* fields);
 
 // --- grouped output -------------------------------------------------------------------
 // The key builders: unique keys (every plain bound output field in the

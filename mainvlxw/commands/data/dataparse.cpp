@@ -222,7 +222,7 @@ int storeField(CellAddr cell, Kind kind, std::string text) {
       if (currency == kNoCurrencyIndex) currency = 0;
     } else {
       uint16_t word = 0;
-      used = kind == Kind::Date ? DateEntryParse(text.c_str(), &word) : TimeEntryParse(text.c_str(), &word);
+      used = kind == Kind::Date ? DateTextRead(text.c_str(), &word) : TimeTextRead(text.c_str(), &word);
       code = word;
     }
     if (used == length && VsDepth() > depth && VsTopType() == kVsNumber) {

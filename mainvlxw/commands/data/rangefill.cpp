@@ -120,7 +120,7 @@ constexpr long double kLastSecond = 86399.0L / 86400;
 // A text that reads wholly as a date (or time) leaves its value pushed.
 bool readsWholly(const char* text, bool date) {
   uint16_t code = 0;
-  const int used = date ? DateEntryParse(text, &code) : TimeEntryParse(text, &code);
+  const int used = date ? DateTextRead(text, &code) : TimeTextRead(text, &code);
   if (used <= 0) return false;
   const char* rest = text + used;
   while (*rest == ' ') ++rest;

@@ -366,7 +366,7 @@ bool AtEndOrBlank(const Rd& r) { return r.Peek() == 0 || r.Peek() == ' '; }
 }  // namespace
 
 // Reads a date; pushes its serial and answers the bytes used (0: none).
-int DateEntryParse(const char* text, uint16_t* code) {
+int DateTextRead(const char* text, uint16_t* code) {
   const IntlRecord in = IntlNow();
   Rd r{text, text};
   r.SkipBlanks();
@@ -562,7 +562,7 @@ int TimeTry(const char* text, uint16_t textNo, int form, uint16_t* code) {
 
 }  // namespace
 
-int TimeEntryParse(const char* text, uint16_t* code) {
+int TimeTextRead(const char* text, uint16_t* code) {
   int n = TimeTry(text, 1806, 0, code);
   if (n) return n;
   n = TimeTry(text, 1807, 1, code);
@@ -743,8 +743,8 @@ int EntryParseValue(int fractionFlag, int slashFlag, uint32_t* outFormat, int le
   const bool target = g_entryDateTarget != kNoDateTarget;
   if (used < total || target) {
     uint16_t dcode = 0;
-    int dn = DateEntryParse(s, &dcode);
-    if (dn == 0) dn = TimeEntryParse(s, &dcode);
+    int dn = DateTextRead(s, &dcode);
+    if (dn == 0) dn = TimeTextRead(s, &dcode);
     if (dn > 0) {
       if (dn > used || (dn == used && target)) {
         if (pushed) {
