@@ -183,7 +183,9 @@ int FileOpenStep(int mode, const char* name) {
     g_fileOpen.headerFlag1 = (info.flags & kHeaderFlagBit1) ? 1 : 0;
     g_fileOpen.revisionCount = info.revisionCount;
     if (password || (g_fileOpen.headerFlag1 && !g_fileOpen.reserveObtained)) {
-      if (info.kind != kWksKindContainer) closeAny();
+      // Only the read lets go: the reservation stays with the file for the
+      // open that follows the password or the reservation question.
+      if (info.kind != kWksKindContainer) FileHandleClose(&CurrentFileHandle);
       return kOpenStepHeld;
     }
     return 0;

@@ -23,6 +23,7 @@
 #include "openfile.h"
 #include "undo.h"
 #include "wksread.h"
+#include "wkscipher.h"
 #include "wkssave.h"
 
 // The chart layer as these tests see it: the deferral steps around a read,
@@ -355,3 +356,37 @@ TEST_F(OpenPlace, AnOpenIsInProgressFromItsFirstHookToItsLast) {
 }
 
 }  // namespace
+
+// An opened file holds its reservation whether or not its password was
+// asked first: the open goes on with the reservation the check took.
+TEST_F(OpenPlace, AFileOpenedWithItsPasswordHoldsItsReservation) {
+  for (const char* password : {static_cast<const char*>(nullptr), "tiger"}) {
+    SCOPED_TRACE(password != nullptr ? password : "no password");
+    const std::string file = password != nullptr ? "RESPW.VW4" : "RES.VW4";
+    ASSERT_EQ(CellPutLabel(MakeCellAddr(0, unsigned(FileFirstSheet(file_)), 0), "held", '\''), 0);
+    if (password != nullptr) {
+      ASSERT_NO_FATAL_FAILURE(saveProtectedWorksheet(file, password));
+    } else {
+      PathObj p = path(file);
+      ASSERT_EQ(WksSaveToPath(file_, &p, 4096), 0);
+      readtest::ClearCells();
+    }
+    const std::string name = dos(file);
+    const int probe = FileProbeByName(name.c_str());
+    if (password != nullptr) {
+      ASSERT_EQ(probe, kOpenStepHeld);
+      ASSERT_EQ(PasswordVerify(password), 0);
+      ASSERT_EQ(FileReservationFreeCode(), 0);
+    } else {
+      ASSERT_EQ(probe, 0);
+    }
+    ASSERT_EQ(FileOpenBefore(name.c_str(), nullptr), 0);
+    FileOpenCurrentClose();
+    const int16_t id = idOf(file);
+    ASSERT_GE(id, 0);
+    EXPECT_NE(text(MakeCellAddr(0, FileFirstSheet(id), 0)).find("held"), std::string::npos);
+    EXPECT_EQ(FileLookup(id)->reserveHeld, 1);
+    EXPECT_FALSE(FileHandleIsClosed(&FileLookup(id)->reserveHandle));
+    WksPasswordClear();
+  }
+}

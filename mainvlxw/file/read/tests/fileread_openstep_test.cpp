@@ -74,7 +74,8 @@ TEST_F(OpenStep, AnswersAndWhatIsLeftOpen) {
     int answer;
     bool leftOpen;
   } cases[] = {
-      {"password", 1, 8, true, false, kOpenStepHeld, false},
+      // The read lets go; the reservation stays for the open after the password.
+      {"password", 1, 8, true, false, kOpenStepHeld, true},
       {"reserved by another copy", 1, 8 | kFlagReserve, false, true, kOpenStepHeld, false},
       {"reservation asked and had", 1, 8 | kFlagReserve, false, false, 0, true},
       {"another copy, no reservation asked", 1, 8, false, true, 0, true},
@@ -391,7 +392,9 @@ TEST_F(OpenStep, TheRetrieveCommandOpensThePendingNameOrTheDefaultFile) {
     EXPECT_EQ(FileOpenDefault(), c.result);
     EXPECT_EQ(g_refusedCalls, c.refused);
     EXPECT_EQ(g_promptResets, c.resets);
-    EXPECT_EQ(!FileHandleIsClosed(&CurrentFileHandle), c.opened != nullptr);
+    // A protected file is no longer open for reading, but its reservation
+    // stays for the open that follows the password.
+    EXPECT_EQ(!FileHandleIsClosed(&CurrentFileHandle), c.opened != nullptr || c.result == kOpenStepHeld);
     if (c.opened) {
       const PathObj want = path(c.opened);
       EXPECT_TRUE(PathEqual(&CurrentFilePath, &want)) << CurrentFilePath.text;
