@@ -121,6 +121,35 @@ bool ScreenOn() {
   return g_state == 1;
 }
 
+namespace {
+
+// Set while the keyboard has gone with a hidden or destroyed window and no
+// other window of the program was active yet to take it.
+bool g_keyboardLeft = false;
+// The window last given the keyboard: the desktop tells that it has it
+// only later, and a dialog may end before (a dialog ending its caller).
+SDL_Window* g_keyboardGiven = nullptr;
+
+bool HasKeyboard(Wnd* w) { return SDL_GetKeyboardFocus() == Win(w) || g_keyboardGiven == Win(w); }
+
+void KeyboardGive(Wnd* w) {
+  g_keyboardLeft = false;
+  g_keyboardGiven = Win(w);
+  SDL_SetWindowInputFocus(Win(w));
+}
+
+// Without a window manager the keyboard would go nowhere when the window
+// that had it is hidden or goes (a dialog ending): as in Windows, it goes
+// to the active window, or to the next one activated.
+void KeyboardToActive(Wnd* gone) {
+  if (g_keyboardGiven == Win(gone)) g_keyboardGiven = nullptr;
+  Wnd* a = W(S().active);
+  if (a != nullptr && a != gone && a->screen && (a->style & WS_VISIBLE)) KeyboardGive(a);
+  else g_keyboardLeft = true;
+}
+
+}  // namespace
+
 void ScreenShow(Wnd* w, bool show) {
   if (w->parent || !ScreenOn()) return;
   if (!w->screen && show) {
@@ -137,8 +166,13 @@ void ScreenShow(Wnd* w, bool show) {
   if (show) {
     SDL_ShowWindow(Win(w));
     ScreenPresent(w);
+    // The keyboard left with a window that went before the next one was
+    // active: it comes to the window that now is.
+    if (g_keyboardLeft && w->h == S().active) KeyboardGive(w);
   } else {
+    const bool hadFocus = HasKeyboard(w);
     SDL_HideWindow(Win(w));
+    if (hadFocus) KeyboardToActive(w);
   }
 }
 
@@ -186,14 +220,12 @@ void ScreenCursor(HCURSOR c) {
 
 void ScreenDestroy(Wnd* w) {
   if (!w->screen) return;
-  bool hadFocus = SDL_GetKeyboardFocus() == Win(w);
-  SDL_DestroyWindow(Win(w));
+  const bool hadFocus = HasKeyboard(w);
+  SDL_Window* gone = Win(w);
+  SDL_DestroyWindow(gone);
+  if (g_keyboardGiven == gone) g_keyboardGiven = nullptr;
   w->screen = nullptr;
-  // Without a window manager the keyboard would go nowhere: hand it to the
-  // active window.
-  if (hadFocus)
-    if (Wnd* a = W(S().active))
-      if (a != w && a->screen) SDL_SetWindowInputFocus(Win(a));
+  if (hadFocus) KeyboardToActive(w);
 }
 
 namespace {
@@ -278,7 +310,12 @@ void ScreenPump(int wait_ms) {
         HWND h = w->h;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_EXPOSED: ScreenPresent(w); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The desktop has the last word: the keyboard went elsewhere.
+            if (g_keyboardGiven == Win(w)) g_keyboardGiven = nullptr;
+            break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            g_keyboardGiven = Win(w);
             if (!(w->style & WS_DISABLED) && !(w->exstyle & WS_EX_TOPMOST && w->style & WS_POPUP)) SetActiveWindow(h);
             break;
           case SDL_WINDOWEVENT_CLOSE: PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0); break;
