@@ -593,22 +593,18 @@ QueryCursor* PlanJoinComponents(QueryPlan& plan, FieldValueList* fields) {
 
 // --- the plan ------------------------------------------------------------------------------
 
-namespace {
-
-// The top-level AND terms of a tree.
-void Terms(CriteriaNode* n, ClauseList* out, uint16_t arena) {
+void PlanClauseTerms(CriteriaNode* n, ClauseList* out, uint16_t arena) {
   if (!n) return;
   CriteriaDepth depth;
   if (n->kind == kNodeAnd) {
-    Terms(n->left, out, arena);
-    Terms(n->right, out, arena);
+    PlanClauseTerms(n->left, out, arena);
+    PlanClauseTerms(n->right, out, arena);
     return;
   }
   ClauseListAdd(out, n, arena);
 }
 
-// The fields of the input tables that the output reads, by id.
-void QueryFieldsOf(QueryPlan& plan, FieldValueList* output) {
+void PlanQueryFields(QueryPlan& plan, FieldValueList* output) {
   auto add = [&](QueryField* f) {
     if (!f) return;
     for (QueryField* q : plan.queryFields)
@@ -634,25 +630,19 @@ void QueryFieldsOf(QueryPlan& plan, FieldValueList* output) {
   }
 }
 
-}  // namespace
-
-QueryCursor* QueryPlanJoin(QueryTable* tables, FieldValueList* output, CriteriaNode* tree, int unique, void* keys,
-                           uint16_t arena) {
+QueryCursor* PlanJoinRun(QueryPlan& plan, QueryTable* tables, FieldValueList* output, CriteriaNode* tree) {
   if (!output || output->count == 0) QueryRaise(kQmFieldNotFound);
   for (QueryTable* t = tables; t; t = t->next)
     if (t->kind != kTableWorksheet && t->kind != kTableWork && t->kind != kTableOutside) QueryRaise(kQmUnsupported);
-  QueryPlan plan;
-  plan.arena = arena;
   plan.tables = tables;
-  plan.clauses = ClauseListNew(arena, 8);
-  Terms(tree, plan.clauses, arena);
-  QueryFieldsOf(plan, output);
+  plan.clauses = ClauseListNew(plan.arena, 8);
+  PlanClauseTerms(tree, plan.clauses, plan.arena);
+  PlanQueryFields(plan, output);
   // A connection that joins its own tables takes them with the clauses it
   // evaluates.
   std::vector<QueryTable*> extra;
   TableGroupList* connections = PlanConnectionGroups(plan);
-  for (uint16_t i = 0; i < connections->count; ++i)
-    PlanConnectionJoin(plan, &connections->items[i], &extra);
+  for (uint16_t i = 0; i < connections->count; ++i) PlanConnectionJoin(plan, &connections->items[i], &extra);
   plan.groups = PlanTableGroups(plan, &extra);
   // Each table first gives only its records that pass its own clauses.
   for (uint16_t i = 0; i < plan.groups->count; ++i) PlanApplyLocal(plan, &plan.groups->items[i], true);
@@ -662,9 +652,16 @@ QueryCursor* QueryPlanJoin(QueryTable* tables, FieldValueList* output, CriteriaN
     if ((n->v.flags & 0xFC) == 0) continue;
     uint8_t* code = nullptr;
     std::memcpy(&code, n->v.value, sizeof code);
-    if (code) QueryOperandsBind(code, output, arena);
+    if (code) QueryOperandsBind(code, output, plan.arena);
   }
-  QueryCursor* c = PlanJoinComponents(plan, output);
+  return PlanJoinComponents(plan, output);
+}
+
+QueryCursor* QueryPlanJoin(QueryTable* tables, FieldValueList* output, CriteriaNode* tree, int unique, void* keys,
+                           uint16_t arena) {
+  QueryPlan plan;
+  plan.arena = arena;
+  QueryCursor* c = PlanJoinRun(plan, tables, output, tree);
   bool copy = unique || keys || (g_query.aggregateFlags & 4);
   if (copy) return WorkTableSource(c, output, unique, keys, arena);
   return c;

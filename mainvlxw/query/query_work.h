@@ -247,6 +247,13 @@ struct QueryPlan {
   uint16_t merges = 0;    // of them, merge joins
 };
 // All raise through the query's error exit.
+// The whole plan: the cursor over its final table, reading into the
+// output's entries.
+QueryCursor* PlanJoinRun(QueryPlan& plan, QueryTable* tables, FieldValueList* output, CriteriaNode* tree);
+// The top-level AND terms of a tree, in order.
+void PlanClauseTerms(CriteriaNode* tree, ClauseList* out, uint16_t arena);
+// The fields of the input tables that the output reads (by id).
+void PlanQueryFields(QueryPlan& plan, FieldValueList* output);
 TableGroupList* PlanConnectionGroups(QueryPlan& plan);
 // 1 when the connection of the group took over its tables (the work table
 // it made is appended to the results), else 0.

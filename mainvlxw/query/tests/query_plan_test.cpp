@@ -466,4 +466,164 @@ TEST_F(PlanGroupTest, ClausesGoToTheGroupsOfTheirTables) {
   EXPECT_EQ(gc->linking, nullptr);
 }
 
+// The plan's own steps over worksheet tables: what each step leaves, and
+// which joins the plan chose.
+class PlanRunTest : public QueryProgram {
+ protected:
+  void SetUp() override {
+    QueryProgram::SetUp();
+    ASSERT_GT(LargeBuffersAdd(8), 0);
+    g_query.kind = kQueryExtract;
+  }
+  void TearDown() override {
+    QueryCursorsRelease();
+    WorkBuffersReleaseIn(scope_.arena);
+    LargeBuffersRelease();
+    EXPECT_EQ(WorkBuffersLive(), 0);
+    QueryProgram::TearDown();
+  }
+  // Rows of numbers or labels under headers at column `at`.
+  const RangeDesc* Table(unsigned at, std::vector<const char*> heads, std::vector<std::vector<std::string>> rows) {
+    for (unsigned c = 0; c < heads.size(); ++c) PutLabel(Cell(at + c, 0), heads[c]);
+    unsigned r = 1;
+    for (const auto& row : rows) {
+      for (unsigned c = 0; c < row.size(); ++c) {
+        if (row[c][0] >= '0' && row[c][0] <= '9') PutNumber(Cell(at + c, r), std::stold(row[c]));
+        else PutLabel(Cell(at + c, r), row[c].c_str());
+      }
+      ++r;
+    }
+    ranges_.push_back(Range(at, 0, at + unsigned(heads.size()) - 1, r - 1));
+    return &ranges_.back();
+  }
+  // The tables, the tree of the criterion and the output's list.
+  void Prepare(const char* criterion, const std::vector<const char*>& output) {
+    std::vector<const void*> refs;
+    for (const RangeDesc& r : ranges_) refs.push_back(&r);
+    refs.push_back(nullptr);
+    ASSERT_EQ(QueryTableListBuild(refs.data(), scope_.arena, &tables_), 0);
+    uint8_t code[kFormulaCodeMax];
+    uint16_t read = 0, length = 0;
+    ASSERT_EQ(FormulaCompile(criterion, Cell(40, 0), code, &read, &length, 0), 0) << criterion;
+    int err = 0;
+    tree_ = CriteriaFormulaCompileEntry(code, tables_, scope_.arena, &err);
+    FormulaFreeOperands(0, code);
+    ASSERT_EQ(err, 0) << criterion;
+    output_ = FieldValueListNew(scope_.arena);
+    for (const char* name : output) {
+      QueryField* f = nullptr;
+      ASSERT_EQ(QueryFieldFind(name, tables_, &f, nullptr), 0) << name;
+      f->flags |= kFieldBound;
+      FieldValue* v = FieldValueAppend(output_, f);
+      ASSERT_NE(v, nullptr);
+      v->flags = kFieldBound;
+    }
+    plan_.arena = scope_.arena;
+  }
+  static int Records(QueryCursor* c) {
+    int n = 0;
+    for (;;) {
+      int e = c->ops->next(c);
+      if (e == kQmEndOfRecords) return n;
+      if (e) return -e;
+      ++n;
+    }
+  }
+  // Runs the whole plan; the number of records it gives (a failure as its
+  // negated message number).
+  int Run(const char* criterion, const std::vector<const char*>& output) {
+    Prepare(criterion, output);
+    try {
+      return Records(PlanJoinRun(plan_, tables_, output_, tree_));
+    } catch (const QueryError& e) {
+      return -e.code;
+    }
+  }
+  ArenaScope scope_;
+  std::vector<RangeDesc> ranges_;
+  QueryTable* tables_ = nullptr;
+  CriteriaNode* tree_ = nullptr;
+  FieldValueList* output_ = nullptr;
+  QueryPlan plan_;
+};
+
+TEST_F(PlanRunTest, AnEqualityWithUniqueKeysOnOneSideMerges) {
+  Table(0, {"WHO", "ITEM"}, {{"1", "pen"}, {"3", "pad"}, {"1", "ink"}, {"2", "cap"}});
+  Table(3, {"ID", "NAME"}, {{"3", "cy"}, {"1", "ann"}, {"2", "bob"}});
+  EXPECT_EQ(Run("WHO=ID", {"NAME", "ITEM"}), 4);
+  EXPECT_EQ(plan_.joins, 1);
+  EXPECT_EQ(plan_.merges, 1) << "the second side's keys are unique";
+  EXPECT_EQ(plan_.clauses->items[0]->kind, 0);
+}
+
+TEST_F(PlanRunTest, AnEqualityWithoutUniqueKeysIsACrossProductAndFilter) {
+  Table(0, {"WHO", "ITEM"}, {{"1", "pen"}, {"3", "pad"}, {"1", "ink"}});
+  Table(3, {"ID", "NAME"}, {{"1", "ann"}, {"1", "al"}, {"2", "bob"}});
+  EXPECT_EQ(Run("WHO=ID", {"NAME", "ITEM"}), 4);
+  EXPECT_EQ(plan_.joins, 1);
+  EXPECT_EQ(plan_.merges, 0);
+}
+
+TEST_F(PlanRunTest, OtherConditionsFollowTheEqualityJoins) {
+  Table(0, {"WHO", "QTY"}, {{"1", "5"}, {"3", "1"}, {"1", "2"}});
+  Table(3, {"ID", "LIMIT"}, {{"1", "3"}, {"3", "4"}});
+  // The equality merges; the less-than then lies within its output.
+  EXPECT_EQ(Run("QTY<LIMIT#AND#WHO=ID", {"ID", "QTY"}), 2);
+  EXPECT_EQ(plan_.joins, 1);
+  EXPECT_EQ(plan_.merges, 1);
+  for (uint16_t i = 0; i < plan_.clauses->count; ++i) EXPECT_EQ(plan_.clauses->items[i]->kind, 0);
+}
+
+TEST_F(PlanRunTest, OneTablesClausesApplyBeforeAnyJoin) {
+  Table(0, {"WHO", "ITEM"}, {{"1", "pen"}, {"3", "pad"}, {"1", "ink"}, {"2", "cap"}});
+  Table(3, {"ID", "NAME"}, {{"3", "cy"}, {"1", "ann"}, {"2", "bob"}});
+  Prepare("WHO=ID#AND#NAME<>\"cy\"#AND#ITEM<>\"pen\"", {"NAME", "ITEM"});
+  plan_.tables = tables_;
+  plan_.clauses = ClauseListNew(scope_.arena, 4);
+  PlanClauseTerms(tree_, plan_.clauses, scope_.arena);
+  ASSERT_EQ(plan_.clauses->count, 3);
+  PlanQueryFields(plan_, output_);
+  EXPECT_EQ(plan_.queryFields.size(), 2u);
+  std::vector<QueryTable*> extra;
+  EXPECT_EQ(PlanConnectionGroups(plan_)->count, 0) << "worksheet ranges have no outside connection";
+  plan_.groups = PlanTableGroups(plan_, &extra);
+  ASSERT_EQ(plan_.groups->count, 2);
+  for (uint16_t i = 0; i < 2; ++i) PlanApplyLocal(plan_, &plan_.groups->items[i], true);
+  // Each table is now a work table of its own matches; the join is left.
+  int counts[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* t = static_cast<QueryTable*>(plan_.groups->items[i].key);
+    ASSERT_EQ(t->kind, kTableWork);
+    counts[i] = Records(PlanSingleTable(plan_, t, nullptr, nullptr));
+  }
+  EXPECT_EQ(counts[0], 3);
+  EXPECT_EQ(counts[1], 2);
+  EXPECT_NE(plan_.clauses->items[0]->kind, 0);
+  EXPECT_EQ(plan_.clauses->items[1]->kind, 0);
+  EXPECT_EQ(plan_.clauses->items[2]->kind, 0);
+  // The join's clause now names the work tables.
+  EXPECT_EQ(plan_.clauses->items[0]->firstTable, plan_.groups->items[0].key);
+  EXPECT_EQ(plan_.clauses->items[0]->secondTable, plan_.groups->items[1].key);
+  PlanJoinPairs(plan_);
+  EXPECT_EQ(plan_.joins, 1);
+  EXPECT_EQ(Records(PlanJoinComponents(plan_, output_)), 2) << "ann/ink and bob/cap";
+}
+
+TEST_F(PlanRunTest, AConditionOverThreeTablesIsAppliedAtTheLastJoin) {
+  Table(0, {"A"}, {{"1"}, {"2"}});
+  Table(2, {"B"}, {{"1"}, {"5"}});
+  Table(4, {"C"}, {{"2"}, {"7"}, {"3"}});
+  EXPECT_EQ(Run("A+B=C", {"A", "B", "C"}), 3) << "1+1=2, 2+5=7, 2+1=3";
+  EXPECT_EQ(plan_.joins, 2);
+  EXPECT_EQ(plan_.merges, 0);
+  EXPECT_EQ(plan_.clauses->items[0]->kind, 0);
+}
+
+TEST_F(PlanRunTest, TablesThatNothingLinksGiveTheirProduct) {
+  Table(0, {"A"}, {{"1"}, {"2"}, {"3"}});
+  Table(2, {"B"}, {{"1"}, {"5"}});
+  EXPECT_EQ(Run("A>1", {"A", "B"}), 4);
+  EXPECT_EQ(plan_.joins, 1);
+}
+
 }  // namespace
