@@ -58,12 +58,6 @@ bool RefusedInAggregate(uint8_t c) {
   return c == 87 || c == 88 || IsDbFunction(c) || c == 128 || c == 135 || c == 136;
 }
 
-int TableCount() {
-  int n = 0;
-  for (QueryTable* t = g_tables; t; t = t->next) ++n;
-  return n;
-}
-
 struct TablesScope {
   QueryTable* saved;
   bool savedHas;
@@ -269,8 +263,8 @@ struct CriteriaCompileContext {
 };
 
 Translated CriteriaTranslate(const uint8_t* source, bool aggregate, uint16_t arena) {
-  CriteriaLevel out(true);
   CriteriaCompileContext ctx{g_tables, uint16_t(aggregate ? 1 : 0), arena, source};
+  CriteriaLevel out(true);
   uint16_t length = CodeLength(source);
   std::vector<uint16_t> elements = Elements(source, length);
   // The argument spans of database @functions are evaluated whole.
@@ -279,11 +273,12 @@ Translated CriteriaTranslate(const uint8_t* source, bool aggregate, uint16_t are
   for (uint16_t off : elements) {
     const uint8_t* p = source + off;
     if (!IsDbFunction(*p)) continue;
-    const uint8_t* s = CodeOperatorArgsStart(p, source);
+    const uint8_t* s = CodeOperatorArgsStart(p, ctx.source);
     for (const uint8_t* q = s; q < p; ++q) inDbArgs[size_t(q - source)] = 1;
   }
-  int tables = TableCount();
-  uint8_t columnFlags = aggregate ? kFieldComputed : 0;
+  int tables = 0;
+  for (QueryTable* t = ctx.tables; t; t = t->next) ++tables;
+  uint8_t columnFlags = ctx.aggregate ? kFieldComputed : 0;
   bool aggregateDone = false;
   for (uint16_t off : elements) {
     const uint8_t* p = source + off;
@@ -296,25 +291,25 @@ Translated CriteriaTranslate(const uint8_t* source, bool aggregate, uint16_t are
       continue;
     }
     if (IsDbFunction(c)) {
-      if (aggregate) QueryRaise(kQmNotAllowed);
+      if (ctx.aggregate) QueryRaise(kQmNotAllowed);
       // Its arguments were copied as they stand; they give way to the
       // function's value.
-      const uint8_t* s = CodeOperatorArgsStart(p, source);
+      const uint8_t* s = CodeOperatorArgsStart(p, ctx.source);
       out.Truncate(outAt[size_t(s - source)]);
       CriteriaNestedEvaluate(out, s, p);
       ctx.onlyFieldsSoFar = false;
       continue;
     }
-    if ((IsRangeLookup(c)) && (tables > 1 || aggregate)) QueryRaise(kQmNotAllowed);
+    if ((IsRangeLookup(c)) && (tables > 1 || ctx.aggregate)) QueryRaise(kQmNotAllowed);
     if (c == 128 && tables > 1) QueryRaise(kQmNotAllowed);
-    if (aggregate && RefusedInAggregate(c)) QueryRaise(kQmNotAllowed);
+    if (ctx.aggregate && RefusedInAggregate(c)) QueryRaise(kQmNotAllowed);
     switch (c) {
       case kFcCell: {
         uint32_t word = CodeLong(p + 1);
         CellAddr a = word & ~kRefRelMask;
         QueryField* f = (word & kRefRelRow) ? FieldAtCell(a) : nullptr;
         if (f) {
-          if (!aggregate) f->flags |= kFieldInCriteria;
+          if (!ctx.aggregate) f->flags |= kFieldInCriteria;
           PutFieldOperand(out, f);
           ctx.lastField = f;
           ctx.fieldEmitted = true;
@@ -330,7 +325,7 @@ Translated CriteriaTranslate(const uint8_t* source, bool aggregate, uint16_t are
           const char* name = RefNameText(rec);
           if (!name) QueryRaise(kQmFieldNotFound);
           QueryField* f = FieldByName(name);
-          if (!aggregate) f->flags |= kFieldInCriteria;
+          if (!ctx.aggregate) f->flags |= kFieldInCriteria;
           PutFieldOperand(out, f);
           ctx.lastField = f;
           ctx.fieldEmitted = true;
@@ -340,7 +335,7 @@ Translated CriteriaTranslate(const uint8_t* source, bool aggregate, uint16_t are
         if (rec) ArgRangeDesc(&d, rec);
         RangeDescNormalize(&d);
         bool rowsRelative = (d.flags & kRdStartRow) && (d.flags & kRdEndRow);
-        if (aggregate && (d.flags & kRdStartRow) && RangeInTable(d)) {
+        if (ctx.aggregate && (d.flags & kRdStartRow) && RangeInTable(d)) {
           QueryField* f = FieldAtCell(d.start);
           if (f) {
             PutFieldOperand(out, f);
@@ -362,7 +357,7 @@ Translated CriteriaTranslate(const uint8_t* source, bool aggregate, uint16_t are
         out.PutByte(c);
         break;
       default: {
-        if (aggregate && c >= 80 && c <= 84) {
+        if (ctx.aggregate && c >= 80 && c <= 84) {
           static const uint8_t kAggregate[] = {0x21, 0x41, 0x81, 0x09, 0x11};
           int count = CodeElementArgs(p);
           if (ctx.fieldEmitted) {
@@ -379,7 +374,7 @@ Translated CriteriaTranslate(const uint8_t* source, bool aggregate, uint16_t are
     }
   }
   Translated t{};
-  t.code = CriteriaBufferFinish(&out, arena, &t.length);
+  t.code = CriteriaBufferFinish(&out, ctx.arena, &t.length);
   t.columnFlags = columnFlags;
   return t;
 }

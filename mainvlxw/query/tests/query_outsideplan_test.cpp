@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "arena.h"
 #include "argref.h"
+#include "formula.h"
 #include "outside_fixture.h"
 #include "outside_query.h"
+#include "query_work.h"
 
 namespace {
 
@@ -119,6 +122,54 @@ TEST_F(OutsidePlan, TwoTablesOfOneConnectionJoinHereOrInTheConnection) {
     std::vector<std::string> sheet = Extract(&people_, &visits_, c);
     EXPECT_EQ(Extract(Item("PEOPLE"), Item("VISITS"), c), sheet);
     EXPECT_EQ(error_, 0);
+  }
+}
+
+// The plan itself over the two outside tables: which tables the
+// connection took over, and the records of the join.
+TEST_F(OutsidePlan, AConnectionThatJoinsTakesItsTablesOver) {
+  for (bool joins : {false, true}) {
+    SCOPED_TRACE(joins ? "the connection joins" : "the connection does not join");
+    ArenaScope a;
+    const void* refs[3] = {Item("PEOPLE"), Item("VISITS"), nullptr};
+    QueryTable* tables = nullptr;
+    ASSERT_EQ(QueryTableListBuild(refs, a.arena, &tables), 0);
+    DatabaseConnectionRec* db = OutsideTableDatabase(OutsideTableOf(tables));
+    ASSERT_NE(db, nullptr);
+    const uint16_t word = CapabilityWordGet(db->capabilities, kCapCatalog);
+    db->capabilities[kCapCatalog + 1] = uint8_t((joins ? word | 0x4000 : word & ~0x4000) >> 8);
+    uint8_t code[kFormulaCodeMax];
+    uint16_t read = 0, length = 0;
+    ASSERT_EQ(FormulaCompile("name=who#AND#age>26", Cell(40, 0), code, &read, &length, 0), 0);
+    int err = 0;
+    CriteriaNode* tree = CriteriaFormulaCompileEntry(code, tables, a.arena, &err);
+    FormulaFreeOperands(0, code);
+    ASSERT_EQ(err, 0);
+    FieldValueList* output = FieldValueListNew(a.arena);
+    for (const char* name : {"name", "place"}) {
+      QueryField* f = nullptr;
+      ASSERT_EQ(QueryFieldFind(name, tables, &f, nullptr), 0);
+      f->flags |= kFieldBound;
+      FieldValueAppend(output, f)->flags = kFieldBound;
+    }
+    ASSERT_GT(LargeBuffersAdd(8), 0);
+    g_query.kind = kQueryExtract;
+    QueryPlan plan;
+    plan.arena = a.arena;
+    int records = 0;
+    try {
+      QueryCursor* c = PlanJoinRun(plan, tables, output, tree);
+      while (c->ops->next(c) == 0) ++records;
+    } catch (const QueryError& e) {
+      ADD_FAILURE() << e.code;
+    }
+    QueryCursorsRelease();
+    WorkBuffersReleaseIn(a.arena);
+    LargeBuffersRelease();
+    EXPECT_EQ(records, 2) << "ann's two visits";
+    EXPECT_EQ(plan.taken.size(), joins ? 2u : 0u);
+    EXPECT_EQ(plan.joins, joins ? 0 : 1);
+    for (uint16_t i = 0; i < plan.clauses->count; ++i) EXPECT_EQ(plan.clauses->items[i]->kind, 0);
   }
 }
 
