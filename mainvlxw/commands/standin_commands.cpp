@@ -1,4 +1,4 @@
-// Least forms of the dialog, pointing and fill commands whose
+// Least forms of the dialog and pointing commands whose
 // own routines are not built: each does nothing and answers 0, as the
 // command's absence would (no dialog value is applied).
 #include "commands.h"
@@ -17,4 +17,3 @@ VLX_STANDIN(commands) int DirectoryChoiceApply(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int PointInputFinish(DlgCommandArgs*) { return 0; }
 VLX_STANDIN(commands) int SelectModeEnter() { return 0; }
 VLX_STANDIN(commands) int WindowChainActivate() { return 0; }
-VLX_STANDIN(commands) int FillByExampleCommand(DlgCommandArgs*) { return 0; }

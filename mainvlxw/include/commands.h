@@ -8,11 +8,7 @@
 #include <array>
 #include <cstdint>
 
-// IndexQuickSort: sorts `count` items of the kind through the caller's
-// compare and swap steps (indexes 0 to count - 1); 0 when it sorted.
-using IndexCompareStep = int (*)(int i, int j);
-using IndexSwapStep = void (*)(int i, int j);
-int IndexQuickSort(int count, uint16_t kind, IndexCompareStep compare, IndexSwapStep swap);
+#include "sortengine.h"
 
 // RangeRefResize: moves the end cell of a range reference (a descriptor in
 // place, a range record or a range name's record) by rows and columns
@@ -315,7 +311,6 @@ int DocInfoShow(DlgCommandArgs* args);   // document information show (1796)
 int PointInputFinish(DlgCommandArgs* args);   // ends a pointing input with control 0's text
 int SelectModeEnter();   // row-and-column selection mode
 int WindowChainActivate();   // brings the frame's kept window to the front
-int FillByExampleCommand(DlgCommandArgs* args);   // fill by example (null: from the selection)
 // Tool rows of the tool table, and the Maps tool deferred to message 14.
 enum ToolRow : uint16_t { kToolSolver = 0, kToolBacksolver = 1, kToolTutorial = 2, kToolSpell = 3, kToolAuditor = 4,
   kToolVersionManager = 5, kToolMaps = 6, kToolPantheonMenus = 7 };

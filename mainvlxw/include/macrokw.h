@@ -452,6 +452,7 @@
   X(285, MacroKwDatabaseReleaseAlt) \
   X(286, MacroKwDatabaseSendCommand) \
   X(287, MacroKwDatabaseSendCommandAlt) \
+  X(288, MacroKwDataFillByExample) \
   X(292, MacroKwInsertColumns) \
   X(293, MacroKwInsertRows) \
   X(295, MacroKwStyleNamedApply) \
@@ -579,7 +580,6 @@
   X(260, MacroKwChartNewEmpty) \
   X(261, MacroKwChartSelect) \
   X(262, MacroKwPlay) \
-  X(288, MacroKwDataFillByExample) \
   X(289, MacroKwRangeNameTable) \
   X(290, MacroKwRangeTranspose) \
   X(291, MacroKwRangeCopyValues) \

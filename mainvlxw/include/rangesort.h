@@ -49,8 +49,11 @@ int SortKeysBuild();
 // frees the array; 0 or the error that ended it, the sheet rolled back).
 int SortRowsPrepare(int count);
 int SortRowsCompare(int x, int y);
-void SortRowsSwap(int x, int y);
+int SortRowsSwap(int x, int y);
 int SortRowsApply();
+// SortRowsRelease: after a failed sort, the kept value dropped and the
+// index array freed, no row moved.
+void SortRowsRelease();
 
 // The settings through host services. SortDataRangeSet (761): a value that
 // is present becomes the data range (0, 9541 when it is not a plain range,

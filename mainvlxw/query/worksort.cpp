@@ -37,23 +37,10 @@ void PushSlot(const uint8_t* record, const uint8_t* page, uint16_t slot) {
 
 // --- the in-memory page sort --------------------------------------------------------
 
-struct PageSort {
-  const uint8_t* rows;     // the records' slots, copied
-  uint16_t* index;         // record offsets in `rows`
-  const uint8_t* page;     // where the values stay
-  const QueryKeyList* keys;
-  uint16_t* unique;
-};
-// The sort in progress: the compare and swap steps reach it here; each
-// sort keeps the one it interrupted.
-PageSort* g_pageSort = nullptr;
-
-int PageCompare(int i, int j) {
-  if (i == j) return 0;
-  PageSort* s = g_pageSort;
-  return WorkRecordCompare(s->rows + s->index[i], s->page, s->rows + s->index[j], s->page, s->keys, s->unique);
-}
-void PageSwap(int i, int j) { std::swap(g_pageSort->index[i], g_pageSort->index[j]); }
+// The page's records go to the sort engine's record kind: it pushes a key
+// field of a record through here.
+const uint8_t* g_sortPage = nullptr;
+void PushRecordField(const uint8_t* record, uint16_t field) { PushSlot(record, g_sortPage, uint16_t(field * kWorkSlot)); }
 
 void WorkPageSort(WorkBuffer* b, const QueryKeyList* keys, uint16_t* unique) {
   uint16_t n = PgRd16(b->page + kTrailerCount);
@@ -68,11 +55,18 @@ void WorkPageSort(WorkBuffer* b, const QueryKeyList* keys, uint16_t* unique) {
   }
   std::memcpy(rows, b->page, bytes);
   for (uint16_t k = 0; k < n; ++k) index[k] = uint16_t(k * b->recordSize);
-  PageSort state{rows, index, b->page, keys, unique};
-  PageSort* interrupted = g_pageSort;
-  g_pageSort = &state;
-  int e = IndexQuickSort(n, 1, PageCompare, PageSwap);
-  g_pageSort = interrupted;
+  // The keys in order, for the engine.
+  std::vector<uint16_t> fields, orders;
+  for (const QueryKey* k = keys->first; k; k = k->next) {
+    fields.push_back(k->position);
+    orders.push_back(k->direction);
+  }
+  const SortRecordsSource source{index, rows, fields.data(), orders.data(), int(fields.size()), PushRecordField, unique};
+  const uint8_t* interrupted = g_sortPage;
+  g_sortPage = b->page;
+  SortRecordsBind(&source);
+  int e = IndexQuickSort(n, kSortKindRecords);
+  g_sortPage = interrupted;
   if (e == 0)
     for (uint16_t k = 0; k < n; ++k) std::memcpy(b->page + k * b->recordSize, rows + index[k], b->recordSize);
   MemFree(rows, uint16_t(bytes));

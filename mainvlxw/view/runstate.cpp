@@ -55,20 +55,6 @@ bool AdjustInContext(SavedCommandContext* c, int offset) {
 // A dialog-state record is checked by the dialog layer.
 bool DialogStateCheck(SavedCommandContext* c, int offset) { return DialogStateRecordCheck(c->data + offset) == 0; }
 
-uint16_t g_sortBase = 0;
-uint16_t* g_sortArray = nullptr;
-
-int MessageCompare(int i, int j) {
-  const char* a = TextById(static_cast<uint16_t>(g_sortBase + g_sortArray[i]));
-  const char* b = TextById(static_cast<uint16_t>(g_sortBase + g_sortArray[j]));
-  return FarStrCompare(a ? a : "", b ? b : "");
-}
-void MessageSwap(int i, int j) {
-  const uint16_t t = g_sortArray[i];
-  g_sortArray[i] = g_sortArray[j];
-  g_sortArray[j] = t;
-}
-
 constexpr uint16_t kRefKindRange = 16;
 constexpr uint16_t kModeReady = 1;
 constexpr uint16_t kModeMacro = 129;
@@ -207,11 +193,9 @@ int AutoMacroStart() {
 int MessageIdsSort(int count, uint16_t* array, uint16_t base) {
   if (count < 0 || (count > 0 && !array)) return 0;
   for (int i = 0; i < count; ++i) array[i] = static_cast<uint16_t>(i);
-  g_sortBase = base;
-  g_sortArray = array;
-  const int r = IndexQuickSort(count, 3, MessageCompare, MessageSwap);
-  g_sortArray = nullptr;
-  return r == 0 ? 1 : 0;
+  if (count == 0) return 1;
+  SortMessageIdsBind(array, base);
+  return IndexQuickSort(count, kSortKindMessageIds) == 0 ? 1 : 0;
 }
 
 void AttrBlockClear(void* record, void* mask) {

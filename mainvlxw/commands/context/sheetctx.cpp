@@ -21,6 +21,7 @@
 #include "drawtool.h"
 #include "command.h"
 #include "commands.h"
+#include "fillexample.h"
 #include "dlgmgr.h"
 #include "editcmds.h"
 #include "editline.h"

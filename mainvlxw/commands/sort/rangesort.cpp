@@ -23,6 +23,7 @@
 #include "openfile.h"
 #include "rangedesc.h"
 #include "recalc.h"
+#include "sortengine.h"
 #include "refrecord.h"
 #include "sortorders.h"
 #include "undo.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int kColumns = 256;
-constexpr uint16_t kSortRowsKind = 0;
 constexpr unsigned kEntryRows = kSortCycleRowsMax - 1;
 constexpr int kHookDidIt = 1;
 
@@ -86,9 +86,7 @@ int sortSheets() {
   const int rows = int(CellAddrRow(g_run.end) - firstRow() + 1);
   for (unsigned s = CellAddrSheet(g_run.start); s <= CellAddrSheet(g_run.end); ++s) {
     g_run.sheet = s;
-    if (const int e = SortRowsPrepare(rows)) return e;
-    IndexQuickSort(rows, kSortRowsKind, SortRowsCompare, SortRowsSwap);
-    if (const int e = SortRowsApply()) return e;
+    if (const int e = IndexQuickSort(rows, kSortKindRows)) return e;
   }
   return 0;
 }
@@ -186,10 +184,16 @@ int SortRowsCompare(int x, int y) {
   return g_run.keys[k].descending ? -result : result;
 }
 
-void SortRowsSwap(int x, int y) {
+int SortRowsSwap(int x, int y) {
   std::swap(g_run.index[x], g_run.index[y]);
   if (g_run.pinned == x) g_run.pinned = y;
   else if (g_run.pinned == y) g_run.pinned = x;
+  return 0;
+}
+
+void SortRowsRelease() {
+  VsDropOne();
+  g_run.index.reset();
 }
 
 int SortRowsApply() {

@@ -2,13 +2,32 @@
 // this one: its own tests link without it. The program links the owner.
 #include "commands.h"
 #include "inputrange.h"
+#include "mbcs.h"
+#include "ritext.h"
 #include "standin.h"
 
-// An insertion sort through the caller's steps.
-VLX_TEST_DOUBLE int IndexQuickSort(int count, uint16_t, IndexCompareStep compare, IndexSwapStep swap) {
-  if (compare == nullptr || swap == nullptr) return 0;
+// The message-number kind only, by an insertion sort of the texts.
+namespace {
+uint16_t* g_ids = nullptr;
+uint16_t g_base = 0;
+int IdsCompare(int i, int j) {
+  const char* a = TextById(uint16_t(g_base + g_ids[i]));
+  const char* b = TextById(uint16_t(g_base + g_ids[j]));
+  return FarStrCompare(a ? a : "", b ? b : "");
+}
+}  // namespace
+VLX_TEST_DOUBLE void SortMessageIdsBind(uint16_t* array, uint16_t base) {
+  g_ids = array;
+  g_base = base;
+}
+VLX_TEST_DOUBLE int IndexQuickSort(int count, uint16_t kind) {
+  if (kind != kSortKindMessageIds || g_ids == nullptr) return 0;
   for (int i = 1; i < count; ++i)
-    for (int j = i; j > 0 && compare(j - 1, j) > 0; --j) swap(j - 1, j);
+    for (int j = i; j > 0 && IdsCompare(j - 1, j) > 0; --j) {
+      const uint16_t t = g_ids[j - 1];
+      g_ids[j - 1] = g_ids[j];
+      g_ids[j] = t;
+    }
   return 0;
 }
 
