@@ -238,7 +238,7 @@ enum DriverDataType : uint8_t {
   kTypeDateTime = 67,
 };
 constexpr uint8_t kTypeAsksMapping = 0x80;   // attribute 4: ask method 26
-constexpr uint8_t kDriverTypeList[8] = {2, 1, 17, 33, 65, 66, 67, 0};
+constexpr uint8_t DriverTypeList[8] = {2, 1, 17, 33, 65, 66, 67, 0};
 
 // Classes of a DriverValue; filter nodes use all three.
 constexpr uint16_t kValueClassOperator = 1;

@@ -53,7 +53,7 @@ void BM_Fetch100kRows(benchmark::State& state) {
     void* cursor = nullptr;
     DriverMethodAt<DbPrepareSelectFn>(db, kDbPrepareSelect)(db, &desc, 0, 0, nullptr, &cursor, 0, 0, 0, 0);
     DriverRowBuffers rows{};
-    DriverMethodAt<DbBindColumnsFn>(db, kDbBindColumns)(db, cursor, fields, list, &rows, &id, kDriverTypeList);
+    DriverMethodAt<DbBindColumnsFn>(db, kDbBindColumns)(db, cursor, fields, list, &rows, &id, DriverTypeList);
     auto fetch = DriverMethodAt<DbFetchFn>(db, kDbFetch);
     int n = 0;
     double sum = 0;

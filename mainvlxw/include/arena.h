@@ -16,6 +16,9 @@ constexpr uint16_t kArenaUnit = 4080;       // growth unit of arena pools
 constexpr uint16_t kLargeBufferData = 15872;
 constexpr uint16_t kLargeBufferBlock = 15876;
 constexpr uint8_t kTagLargeBuffer = 53;
+// HostMaxBlockSize: the largest block the host lets its callers allocate
+// in one piece, the data of one large buffer.
+inline uint16_t HostMaxBlockSize() { return kLargeBufferData; }
 
 // ArenaOpen: the number of a newly opened arena; 16 when all are in use or
 // its pool cannot be made.

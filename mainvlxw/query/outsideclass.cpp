@@ -72,7 +72,7 @@ void TextPointerSet(FieldValue* v, const char* s) {
 
 // --- table operations --------------------------------------------------------------
 
-int FieldFind(uint32_t id, const char* name, QueryTable* table, QueryField** out) {
+int OutsideFieldFind(uint32_t id, const char* name, QueryTable* table, QueryField** out) {
   OutsideTableRec* t = OutsideTableOf(table);
   if (!t || !name) return kQmFieldNotFound;
   if (int e = OutsideColumnsLoad(t)) return e;
@@ -84,7 +84,7 @@ int FieldFind(uint32_t id, const char* name, QueryTable* table, QueryField** out
   return kQmFieldNotFound;
 }
 
-int FieldNameAt(QueryTable* table, int index, const char** out) {
+int OutsideFieldNameAt(QueryTable* table, int index, const char** out) {
   OutsideTableRec* t = OutsideTableOf(table);
   if (!t) return kQmFieldNotFound;
   if (int e = OutsideColumnsLoad(t)) return e;
@@ -99,7 +99,7 @@ QueryField* OwnFieldById(QueryTable* t, uint32_t id) {
   return nullptr;
 }
 
-int FieldsAddAll(QueryTable* table, QueryTable* match, FieldValueList* out) {
+int OutsideFieldsAddAll(QueryTable* table, QueryTable* match, FieldValueList* out) {
   OutsideTableRec* t = OutsideTableOf(table);
   if (!t) return kQmFieldNotFound;
   if (int e = OutsideColumnsLoad(t)) return e;
@@ -120,11 +120,11 @@ int FieldsAddAll(QueryTable* table, QueryTable* match, FieldValueList* out) {
   return 0;
 }
 
-int OpNothing(QueryCursor*) { return 0; }
+int OutsideTableOpNothing(QueryCursor*) { return 0; }
 
 // --- freeing --------------------------------------------------------------------------
 
-int CursorFree(OutsideCursorRec* c, int failure) {
+int OutsideCursorFree(OutsideCursorRec* c, int failure) {
   int r = 0;
   delete c->rows;
   c->rows = nullptr;
@@ -220,12 +220,12 @@ int Prepare(OutsideCursorRec* c) {
     if (r) return Map(c, r);
   }
   c->rows = new (std::nothrow) DriverRowBuffers{};
-  auto* types = new (std::nothrow) uint8_t[sizeof kDriverTypeList];
+  auto* types = new (std::nothrow) uint8_t[sizeof DriverTypeList];
   if (!c->rows || !types) {
     delete[] types;
     return kQmNoMemory;
   }
-  std::memcpy(types, kDriverTypeList, sizeof kDriverTypeList);
+  std::memcpy(types, DriverTypeList, sizeof DriverTypeList);
   const bool text = c->sqlText != nullptr;
   r = DriverMethodAt<DbBindColumnsFn>(db, kDbBindColumns)(db, c->driverCursor, text ? nullptr : c->desc->fields,
                                                           text ? nullptr : c->indexList.data(), c->rows,
@@ -234,8 +234,8 @@ int Prepare(OutsideCursorRec* c) {
   return r ? Map(c, r) : 0;
 }
 
-int CursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, uint32_t options, void* unique,
-               void* group, CriteriaTestFn test, QueryCursor** out) {
+int OutsideCursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, uint32_t options, void* unique,
+                      void* group, CriteriaTestFn test, QueryCursor** out) {
   *out = nullptr;
   OutsideTableRec* first = OutsideTableOf(tables);
   if (!first) return kQmUnsupported;
@@ -269,9 +269,9 @@ int CursorOpen(QueryTable* tables, FieldValueList* fields, CriteriaNode* tree, u
     DriverObject* db = Db(c);
     r = DriverMethodAt<DbExecuteFn>(db, kDbExecute)(db, c->statement, 0, 0, 0);
     database->transactionOpen = 1;
-    return CursorFree(c, r ? Map(c, r) : 0);
+    return OutsideCursorFree(c, r ? Map(c, r) : 0);
   }
-  if (r) return CursorFree(c, r);
+  if (r) return OutsideCursorFree(c, r);
   database->transactionOpen = 1;
   *out = c;
   return 0;
@@ -364,7 +364,7 @@ int ColumnToValue(OutsideCursorRec* c, const DriverColumnBuffer& b, FieldValue* 
   return r;
 }
 
-int Fetch(QueryCursor* qc) {
+int OutsideCursorFetch(QueryCursor* qc) {
   OutsideCursorRec* c = O(qc);
   if (!c->driverCursor || !c->rows) return kQmEndOfRecords;
   DriverObject* db = Db(c);
@@ -391,7 +391,7 @@ int Fetch(QueryCursor* qc) {
 
 // --- writing ----------------------------------------------------------------------------
 
-int WriteBuffersAlloc(OutsideCursorRec* c) {
+int OutsideWriteBuffersAlloc(OutsideCursorRec* c) {
   if (c->writeValues) return 0;
   for (FieldValueNode* n : c->read)
     if (n->v.flags & kFieldBound) c->written.push_back(n);
@@ -412,7 +412,7 @@ int WriteBuffersAlloc(OutsideCursorRec* c) {
   return 0;
 }
 
-int ValuesBuild(OutsideCursorRec* c, std::vector<char*>* converted) {
+int OutsideRowValuesBuild(OutsideCursorRec* c, std::vector<char*>* converted) {
   const bool convert = ConvertsTexts(c->database);
   for (size_t k = 0; k < c->written.size(); ++k) {
     FieldValueNode* n = c->written[k];
@@ -485,11 +485,11 @@ int ValuesBuild(OutsideCursorRec* c, std::vector<char*>* converted) {
   return 0;
 }
 
-int RowWrite(OutsideCursorRec* c, int update) {
-  if (int e = WriteBuffersAlloc(c)) return e;
+int OutsideRowWrite(OutsideCursorRec* c, int update) {
+  if (int e = OutsideWriteBuffersAlloc(c)) return e;
   if (update && !c->driverCursor) return kQmNoCurrentRecord;
   std::vector<char*> converted;
-  int r = ValuesBuild(c, &converted);
+  int r = OutsideRowValuesBuild(c, &converted);
   if (r == 0) {
     DriverObject* db = Db(c);
     const OutsideTableId* id = &c->tableIds[0];
@@ -503,17 +503,17 @@ int RowWrite(OutsideCursorRec* c, int update) {
   return r;
 }
 
-int RowInsert(QueryCursor* qc) {
+int OutsideRowInsert(QueryCursor* qc) {
   try {
-    return RowWrite(O(qc), 0);
+    return OutsideRowWrite(O(qc), 0);
   } catch (const std::bad_alloc&) {
     return kQmNoMemory;
   }
 }
 
-int RowUpdate(QueryCursor* qc) {
+int OutsideRowUpdate(QueryCursor* qc) {
   try {
-    return RowWrite(O(qc), 1);
+    return OutsideRowWrite(O(qc), 1);
   } catch (const std::bad_alloc&) {
     return kQmNoMemory;
   }
@@ -521,7 +521,7 @@ int RowUpdate(QueryCursor* qc) {
 
 // --- the other cursor operations ----------------------------------------------------
 
-int CloseResult(QueryCursor* qc) {
+int OutsideCursorCloseResult(QueryCursor* qc) {
   OutsideCursorRec* c = O(qc);
   c->begun = 0;
   if (!c->driverCursor) return 0;
@@ -534,7 +534,7 @@ int CloseResult(QueryCursor* qc) {
   return 0;
 }
 
-int DeleteCurrent(QueryCursor* qc) {
+int OutsideDeleteCurrent(QueryCursor* qc) {
   OutsideCursorRec* c = O(qc);
   if (!c->driverCursor) return kQmNoCurrentRecord;
   DriverObject* db = Db(c);
@@ -542,16 +542,16 @@ int DeleteCurrent(QueryCursor* qc) {
   return r ? Map(c, r) : 0;
 }
 
-int DeleteMatching(QueryCursor* qc) {
+int OutsideDeleteMatching(QueryCursor* qc) {
   OutsideCursorRec* c = O(qc);
   if (c->driverCursor) {
     // The criteria stay here: the matching rows go one by one, never the
     // rows the driver would match without them.
     for (;;) {
-      int e = Fetch(qc);
+      int e = OutsideCursorFetch(qc);
       if (e == kQmEndOfRecords) return 0;
       if (e) return e;
-      if ((e = DeleteCurrent(qc))) return e;
+      if ((e = OutsideDeleteCurrent(qc))) return e;
     }
   }
   if (c->test && c->tree) return kQmCannotDelete;
@@ -562,7 +562,7 @@ int DeleteMatching(QueryCursor* qc) {
   return r ? Map(c, r) : 0;
 }
 
-int Reexecute(QueryCursor* qc) {
+int OutsideCursorReexecute(QueryCursor* qc) {
   OutsideCursorRec* c = O(qc);
   c->begun = 1;
   if (!c->driverCursor) return 0;
@@ -575,9 +575,9 @@ int Reexecute(QueryCursor* qc) {
   return 0;
 }
 
-int Refused(QueryCursor*, int32_t) { return kQmUnsupported; }
+int OutsideCursorRefused(QueryCursor*, int32_t) { return kQmUnsupported; }
 
-int LockPair(QueryCursor* qc, int phase) {
+int OutsideTableLockPair(QueryCursor* qc, int phase) {
   OutsideCursorRec* c = O(qc);
   if (!(CapWord(c->database, kCapTableOps) & 0x0200)) return 0;
   DriverObject* db = Db(c);
@@ -585,7 +585,7 @@ int LockPair(QueryCursor* qc, int phase) {
   return r ? Map(c, r) : 0;
 }
 
-int Destroy(QueryCursor* qc) {
+int OutsideCursorDestroy(QueryCursor* qc) {
   OutsideCursorRec* c = O(qc);
   QueryCursorUnlink(qc);
   for (FieldValueNode* n : c->read) FieldValueTextFree(&n->v);
@@ -593,14 +593,21 @@ int Destroy(QueryCursor* qc) {
     DriverObject* db = Db(c);
     DriverMethodAt<DbFreeCursorFn>(db, kDbFreeCursor)(db, c->driverCursor, c->rows);
   }
-  return CursorFree(c, 0);
+  return OutsideCursorFree(c, 0);
 }
 
 }  // namespace
 
-const QueryCursorOps kOutsideCursorOps = {CloseResult, DeleteCurrent, DeleteMatching, Fetch,   RowInsert, Reexecute,
-                                          RowUpdate,   Refused,       Refused,        Fetch,   LockPair,  Destroy};
-const QueryTableOps kOutsideTableOps = {CursorOpen, FieldFind, FieldNameAt, OutsideTableCaps, FieldsAddAll, OpNothing};
+// The slots in the engine's order for every class: close, delete current,
+// delete all matching, next (first walk), append, begin, replace, position
+// and move (both refused), next (second walk), the begin/end bracket,
+// destroy.
+const QueryCursorOps kOutsideCursorOps = {
+    OutsideCursorCloseResult, OutsideDeleteCurrent, OutsideDeleteMatching, OutsideCursorFetch,
+    OutsideRowInsert, OutsideCursorReexecute, OutsideRowUpdate, OutsideCursorRefused,
+    OutsideCursorRefused, OutsideCursorFetch, OutsideTableLockPair, OutsideCursorDestroy};
+const QueryTableOps OutsideTableClass = {OutsideCursorOpen, OutsideFieldFind,    OutsideFieldNameAt,
+                                         OutsideTableCaps,  OutsideFieldsAddAll, OutsideTableOpNothing};
 
 OutsideTableRec* OutsideTableOf(const QueryTable* table) {
   return table && table->kind == kTableOutside ? static_cast<OutsideTableRec*>(table->source) : nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "arena.h"
 #include "fcode.h"
 #include "outside_query.h"
 #include "valstack.h"
@@ -22,6 +23,8 @@ constexpr uint8_t kFcNotMatch = kFcCritPattern;
 constexpr int16_t kCodeSum = 112;
 constexpr int16_t kCodeThirdList = 109;
 constexpr int kWalkDepthMax = kCriteriaDepthMax;
+// A filter node in the host's blocks (the drivers' 12-byte value record).
+constexpr size_t kFilterNodeBytes = 12;
 
 uint16_t Word(const uint8_t* caps, int offset) { return CapabilityWordGet(caps, offset); }
 bool Bit(const uint8_t* caps, int offset, int bit) { return (Word(caps, offset) >> bit) & 1; }
@@ -74,23 +77,42 @@ bool IsOperandElement(uint8_t e) { return e <= 13 || e == kFcCritNumber; }
 
 // --- the build --------------------------------------------------------------------
 
+// One translation: the nodes in the order made (node 0 the root), the
+// output fields' entries that field nodes point at, the entries of fields
+// only the filter reads, and the capabilities block of the output's first
+// table's database. A failure leaves by FilterBuild::Fail.
 struct FilterBuild {
   OutsideCursorRec* c;
   std::vector<DriverValue>& nodes;
   std::vector<DriverFieldEntry> extra;
   uint16_t entryCount = 0;
+  const uint8_t* caps = nullptr;
   int depth = 0;
 
   [[noreturn]] static void Fail(int code) { throw QueryError{uint16_t(code)}; }
 
-  int16_t Make() {
-    if (nodes.size() >= size_t(kMaxFilterNodes) + 1) Fail(kQmTooDeep);
+  // The most nodes one block of the host holds.
+  static size_t NodesMax() { return HostMaxBlockSize() / kFilterNodeBytes; }
+
+  // FilterFieldsPrepare: the count of field entries starts after the
+  // output fields; the working lists are empty.
+  void FilterFieldsPrepare() {
+    caps = c->database ? c->database->capabilities : nullptr;
+    entryCount = c->desc->fieldCount;
+    nodes.clear();
+    extra.clear();
+  }
+
+  // A node gets its index when it is made. One past the limit is enough to
+  // know the filter is too large.
+  int16_t NodeNew() {
+    if (nodes.size() > NodesMax()) Fail(kQmTooDeep);
     nodes.push_back(DriverValue{});
     return int16_t(nodes.size() - 1);
   }
 
-  int16_t Operator(int16_t code) {
-    int16_t i = Make();
+  int16_t OperatorNode(int16_t code) {
+    int16_t i = NodeNew();
     DriverValue& n = nodes[size_t(i)];
     n.cls = kValueClassOperator;
     n.data.op.code = code;
@@ -98,21 +120,12 @@ struct FilterBuild {
     return i;
   }
 
-  // The operand into the operator's first free place; a list that is full
-  // goes on in a continuation node, which takes the operands after it.
-  int16_t Attach(int16_t op, int16_t operand) {
-    DriverValue& n = nodes[size_t(op)];
-    for (int16_t& place : n.data.op.operand) {
-      if (place == kFilterNoOperand) {
-        place = operand;
-        return op;
-      }
-    }
-    int16_t code = n.data.op.code;
-    int slot = code == kCodeSum || code == kFilterListContinue ? 1 : code == kCodeThirdList ? 2 : -1;
-    if (slot < 0) return op;   // a fourth operand of a fixed operator
-    int16_t taken = n.data.op.operand[slot];
-    int16_t more = Operator(kFilterListContinue);
+  // FilterListContinue: a continuation node takes over the node in the
+  // full operator's place as its first operand and the new operand as its
+  // second; further operands attach to it.
+  int16_t FilterListContinue(int16_t op, int slot, int16_t operand) {
+    int16_t taken = nodes[size_t(op)].data.op.operand[slot];
+    int16_t more = OperatorNode(kFilterListContinue);
     DriverValue& m = nodes[size_t(more)];
     m.data.op.operand[0] = taken;
     m.data.op.operand[1] = operand;
@@ -120,9 +133,26 @@ struct FilterBuild {
     return more;
   }
 
-  int16_t Number(double value, uint8_t type) {
+  // FilterOperandAttach: the operand into the operator's first free place;
+  // the node further operands attach to (a list that is full goes on in a
+  // continuation node; a fourth operand of a fixed operator is dropped).
+  int16_t FilterOperandAttach(int16_t op, int16_t operand) {
+    DriverValue& n = nodes[size_t(op)];
+    for (int16_t& place : n.data.op.operand) {
+      if (place == kFilterNoOperand) {
+        place = operand;
+        return op;
+      }
+    }
+    const int16_t code = n.data.op.code;
+    const int slot = code == kCodeSum || code == kFilterListContinue ? 1 : code == kCodeThirdList ? 2 : -1;
+    if (slot < 0) return op;
+    return FilterListContinue(op, slot, operand);
+  }
+
+  int16_t NumberNode(double value, uint8_t type) {
     if (!std::isfinite(value)) Fail(kQmNumberUnstorable);
-    int16_t i = Make();
+    int16_t i = NodeNew();
     DriverValue& n = nodes[size_t(i)];
     n.cls = kValueClassValue;
     n.dataType = type;
@@ -130,14 +160,15 @@ struct FilterBuild {
     return i;
   }
 
-  int16_t Text(const char* text) {
+  // A text constant holds a copy of its text, which the cursor frees.
+  int16_t TextNode(const char* text) {
     size_t len = std::strlen(text);
     if (len > 0xFFFE) Fail(kQmNoMemory);
     auto* copy = static_cast<char*>(std::malloc(len + 1));
     if (!copy) Fail(kQmNoMemory);
     std::memcpy(copy, text, len + 1);
     c->filterTexts.push_back(copy);
-    int16_t i = Make();
+    int16_t i = NodeNew();
     DriverValue& n = nodes[size_t(i)];
     n.cls = kValueClassValue;
     n.dataType = kTypeText;
@@ -147,10 +178,13 @@ struct FilterBuild {
     return i;
   }
 
-  // A field of the select: its output entry, else a further entry for a
-  // field only the filter reads.
-  int16_t Field(const FieldValue* v) {
-    int16_t i = Make();
+  // FilterFieldNode: a field the select reads is its output entry (the
+  // same table and column: several tables of a select share column
+  // numbers); another field of one of the select's tables gets an entry of
+  // its own after the output's; a field of no table of the select is -1,
+  // which the driver refuses.
+  int16_t FilterFieldNode(const FieldValue* v) {
+    int16_t i = NodeNew();
     DriverValue& n = nodes[size_t(i)];
     n.cls = kValueClassField;
     for (size_t k = 0; k < c->read.size(); ++k) {
@@ -160,10 +194,9 @@ struct FilterBuild {
       }
     }
     const QueryField* f = v ? OutsideCursorField(c, v) : nullptr;
-    const QueryField* mine = f;
-    for (size_t k = 0; mine && k < c->entryFields.size(); ++k) {
+    for (size_t k = 0; f && k < c->entryFields.size(); ++k) {
       const QueryField* e = c->entryFields[k];
-      if (e && e->table == mine->table && e->column == mine->column) {
+      if (e && e->table == f->table && e->column == f->column) {
         nodes[size_t(i)].data.field = int16_t(k);
         return i;
       }
@@ -174,14 +207,16 @@ struct FilterBuild {
       extra.push_back(DriverFieldEntry{int16_t(table), 1, f->name});
       nodes[size_t(i)].data.field = int16_t(entryCount++);
     } else {
-      // Of no table of the select: the driver refuses the node.
       nodes[size_t(i)].data.field = -1;
     }
     return i;
   }
 
-  // The elements of one expression, from lo to hi (exclusive), as one node.
-  int16_t Code(const std::vector<const uint8_t*>& el, size_t lo, size_t hi) {
+  // FilterNodesFromCode: the elements of one expression, from lo to hi
+  // (exclusive), as one node: its top element (the last but unary pluses)
+  // is the operator, whose operands are the complete sub-expressions
+  // before it, or the operand itself.
+  int16_t FilterNodesFromCode(const std::vector<const uint8_t*>& el, size_t lo, size_t hi) {
     struct Level {
       int& d;
       explicit Level(int& x) : d(x) {
@@ -192,12 +227,12 @@ struct FilterBuild {
     while (hi > lo && *el[hi - 1] == kFcPlus) --hi;
     if (hi <= lo) Fail(kQmTooDeep);
     const uint8_t* top = el[hi - 1];
-    if (*top == kFcParen) return Code(el, lo, hi - 1);
+    if (*top == kFcParen) return FilterNodesFromCode(el, lo, hi - 1);
     int16_t code = 0;
-    if (!CriteriaElementDriverCode(top, CapsBlock(), &code)) Fail(kQmTooDeep);
-    if (code == 0) return Operand(top);
+    if (!CriteriaElementDriverCode(top, caps, &code)) Fail(kQmTooDeep);
+    if (code == 0) return OperandNode(top);
     int args = CodeElementArgs(top);
-    int16_t op = Operator(code);
+    int16_t op = OperatorNode(code);
     // The starts of the complete operands before the operator.
     std::vector<size_t> starts;
     for (size_t k = lo; k + 1 < hi; ++k) {
@@ -218,20 +253,20 @@ struct FilterBuild {
     for (int a = 0; a < args; ++a) {
       size_t from = starts[base + size_t(a)];
       size_t to = a + 1 < args ? starts[base + size_t(a) + 1] : hi - 1;
-      if (match && a == 1 && to == from + 1 && *el[from] == kFcText) {
-        if (int16_t pattern = Pattern(el[from], op, &attachTo); pattern >= 0) continue;
-      }
-      int16_t node = Code(el, from, to);
-      attachTo = Attach(attachTo, node);
+      if (match && a == 1 && to == from + 1 && *el[from] == kFcText && PatternNode(el[from], op, &attachTo)) continue;
+      int16_t node = FilterNodesFromCode(el, from, to);
+      attachTo = FilterOperandAttach(attachTo, node);
     }
     return op;
   }
 
   // The second operand of a match: a text with wildcards becomes a
-  // pattern; -1 when it has none (the caller attaches it as it is).
-  int16_t Pattern(const uint8_t* element, int16_t op, int16_t* attachTo) {
+  // pattern, the match a pattern match (a not-match NOT over one, which
+  // takes the operand already attached); false when it has none (the
+  // caller attaches the text as it is).
+  bool PatternNode(const uint8_t* element, int16_t op, int16_t* attachTo) {
     const char* text = reinterpret_cast<const char*>(element + 1);
-    if (!TextHasWildcard(text)) return -1;
+    if (!TextHasWildcard(text)) return false;
     // The driver's patterns escape by a backslash: the text's own "%", "_"
     // and "\" stay plain characters.
     size_t len = std::strlen(text);
@@ -246,46 +281,44 @@ struct FilterBuild {
     WildcardsToDriver(escaped.data());
     DriverValue& n = nodes[size_t(op)];
     if (n.data.op.code == kFilterNe) {
-      // NOT over the pattern match, which takes the operand already there.
       n.data.op.code = kFilterNot;
       int16_t first = n.data.op.operand[0];
-      int16_t like = Operator(kFilterLike);
+      int16_t like = OperatorNode(kFilterLike);
       nodes[size_t(like)].data.op.operand[0] = first;
       nodes[size_t(op)].data.op.operand[0] = like;
       *attachTo = like;
     } else {
       n.data.op.code = kFilterLike;
     }
-    int16_t pattern = Text(escaped.data());
-    *attachTo = Attach(*attachTo, pattern);
-    return pattern;
+    *attachTo = FilterOperandAttach(*attachTo, TextNode(escaped.data()));
+    return true;
   }
 
-  int16_t Operand(const uint8_t* e) {
+  // A field or constant node. Dates go over in the drivers' day numbers.
+  int16_t OperandNode(const uint8_t* e) {
     switch (*e) {
-      case kFcText: return Text(reinterpret_cast<const char*>(e + 1));
-      case kFcTyped: return Field(static_cast<const FieldValue*>(PoolNear(CodeLong(e + 1))));
-      case kFcNumber: return Number(double(CodeReal(e + 1)), kTypeDouble);
+      case kFcText: return TextNode(reinterpret_cast<const char*>(e + 1));
+      case kFcTyped: return FilterFieldNode(static_cast<const FieldValue*>(PoolNear(CodeLong(e + 1))));
+      case kFcNumber: return NumberNode(double(CodeReal(e + 1)), kTypeDouble);
       case kFcPacked: {
         VsPushPacked16(CodeWord(e + 1));
         long double v = 0;
         VsPopFloat10(&v);
-        return Number(double(v), kTypeDouble);
+        return NumberNode(double(v), kTypeDouble);
       }
       case kFcCritNumber: {
         long double v = CodeReal(e + 1);
         if (v < kDateSixtyDay) v += 1;
-        return Number(double(v), kTypeDate);
+        return NumberNode(double(v), kTypeDate);
       }
       default:
         Fail(kQmTooDeep);
     }
   }
 
-  const uint8_t* CapsBlock() const { return c->database ? c->database->capabilities : nullptr; }
-
-  // The tree from the node; the index of the node made, or -1 for none.
-  int16_t Tree(const CriteriaNode* n) {
+  // FilterNodesFromTree: the tree from the node; the index of the node
+  // made, or -1 for none (kind 0, an absent child).
+  int16_t FilterNodesFromTree(const CriteriaNode* n) {
     if (!n || n->kind == 0) return kFilterNoOperand;
     struct Level {
       int& d;
@@ -295,10 +328,10 @@ struct FilterBuild {
       ~Level() { --d; }
     } level(depth);
     if (n->kind == kNodeAnd || n->kind == kNodeOr) {
-      int16_t op = Operator(n->kind == kNodeAnd ? kFilterAnd : kFilterOr);
-      int16_t left = Tree(n->left);
+      int16_t op = OperatorNode(n->kind == kNodeAnd ? kFilterAnd : kFilterOr);
+      int16_t left = FilterNodesFromTree(n->left);
       if (left != kFilterNoOperand) nodes[size_t(op)].data.op.operand[0] = left;
-      int16_t right = Tree(n->right);
+      int16_t right = FilterNodesFromTree(n->right);
       if (right != kFilterNoOperand) nodes[size_t(op)].data.op.operand[1] = right;
       return op;
     }
@@ -309,7 +342,7 @@ struct FilterBuild {
       el.push_back(p);
       if (el.size() > kCriteriaBufferBytes) Fail(kQmTooDeep);
     }
-    return Code(el, 0, el.size());
+    return FilterNodesFromCode(el, 0, el.size());
   }
 };
 
@@ -409,12 +442,12 @@ int OutsideCriteriaPushable(QueryTable* table, const CriteriaNode* tree) {
 int OutsideFilterBuild(OutsideCursorRec* c) {
   OutsideSelectDesc* d = c->desc;
   if (!d) return 0;
-  FilterBuild b{c, c->filter, {}, d->fieldCount, 0};
-  c->filter.clear();
+  FilterBuild b{c, c->filter, {}};
   int result = 0;
   try {
-    b.Tree(c->tree);
-    if (!c->filter.empty() && c->filter.size() * 12 > 15872) result = kQmTooDeep;
+    b.FilterFieldsPrepare();
+    b.FilterNodesFromTree(c->tree);
+    if (!c->filter.empty() && c->filter.size() * kFilterNodeBytes > HostMaxBlockSize()) result = kQmTooDeep;
   } catch (const QueryError& e) {
     result = e.code;
   } catch (const std::bad_alloc&) {

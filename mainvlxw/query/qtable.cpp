@@ -98,7 +98,7 @@ const QueryTableOps* QueryTableOpsOf(const QueryTable* table) {
   switch (table->kind) {
     case kTableWorksheet: return &kWorksheetTableOps;
     case kTableWork: return &kWorkTableOps;
-    case kTableOutside: return &kOutsideTableOps;
+    case kTableOutside: return &OutsideTableClass;
     default: return nullptr;
   }
 }

@@ -126,9 +126,9 @@ extern const QueryTableOps kWorksheetTableOps;
 extern const QueryCursorOps kWorksheetCursorOps;
 // The range of a worksheet table as a descriptor.
 RangeDesc QueryTableRange(const QueryTable* table);
-// Outside tables (outsidetable.cpp): the class, and the table object of a
+// Outside tables (outsideclass.cpp): the class, and the table object of a
 // range name standing for an outside table (9323 when it stands for none).
-extern const QueryTableOps kOutsideTableOps;
+extern const QueryTableOps OutsideTableClass;
 extern const QueryCursorOps kOutsideCursorOps;
 int OutsideTableObjectCreate(const void* ref, uint16_t arena, QueryTable** out);
 // Field find inside one table (its list first, then its find operation).

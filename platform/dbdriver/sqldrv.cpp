@@ -807,7 +807,7 @@ DriverResultCode DbBindColumns(DriverObject* o, void* cursor, const DriverFieldE
   if (c == nullptr || c->stmt == nullptr) return DbFail(d, kDrvStaleObject, "The cursor is not open.");
   if (rows == nullptr) return DbFail(d, kDrvBadRequest, "No row buffers were given.");
   std::memset(c->accepted, 0, sizeof c->accepted);
-  const uint8_t* list = typeList != nullptr ? typeList : kDriverTypeList;
+  const uint8_t* list = typeList != nullptr ? typeList : DriverTypeList;
   for (int i = 0; i < 8 && list[i] != 0; ++i) c->accepted[list[i]] = 1;
   c->buffers.assign(c->columns, DriverColumnBuffer{});
   c->texts.assign(c->columns, std::string());

@@ -371,6 +371,195 @@ TEST_F(OutsideQuery, AConditionGivenAsSqlTextRunsThroughTheDriver) {
   EXPECT_EQ(Text(data + "/club.db", "SELECT age FROM people WHERE name = 'Eve'"), "0.0;");
 }
 
+void Exec(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+TEST_F(OutsideQuery, QuotesInValuesReachTheDriverAsValues) {
+  Exec(data + "/club.db",
+       "INSERT INTO people VALUES ('O''Hara', 'St. John''s', 60);"
+       "INSERT INTO people VALUES ('x'' OR ''1''=''1', 'Nowhere', 61);");
+  struct Case {
+    const char* header;
+    const char* value;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"city", "St. John's", {"O'Hara|St. John's|60"}},
+      {"name", "O'*", {"O'Hara|St. John's|60"}},
+      {"name", "' OR '1'='1", {}},
+      {"name", "x' OR '1'='1", {"x' OR '1'='1|Nowhere|61"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.value);
+    Criterion(k.header, k.value);
+    Output({"name", "city", "age"});
+    ASSERT_TRUE(Pushed("PEOPLE"));
+    ASSERT_EQ(Extract(Item("PEOPLE")), 0);
+    EXPECT_EQ(Rows3(), k.rows);
+  }
+  // Deleted by the driver with the quote in its filter: that row alone.
+  Criterion("city", "St. John's");
+  const void* inputs[2] = {Item("PEOPLE"), nullptr};
+  QueryRangesSet(inputs, &criteria_, nullptr);
+  ASSERT_EQ(QueryDeleteCommand(), 0);
+  EXPECT_EQ(Count(data + "/club.db", "SELECT COUNT(*) FROM people"), int(std::size(kPeople)) + 1);
+  EXPECT_EQ(Count(data + "/club.db", "SELECT COUNT(*) FROM people WHERE name = 'O''Hara'"), 0);
+  // Inserted with its quote as it is.
+  PutLabel(Cell(10, 10), "name");
+  PutLabel(Cell(10, 11), "it's; DROP TABLE people");
+  RangeDesc input = Range(10, 10, 10, 11);
+  PutLabel(Cell(2, 0), "name");
+  criteria_ = Range(2, 0, 2, 1);
+  const void* sheetInput[2] = {&input, nullptr};
+  QueryRangesSet(sheetInput, &criteria_, Item("DATES"));
+  ASSERT_EQ(QueryExtractCommand(), 0);
+  EXPECT_EQ(Text(data + "/club.db", "SELECT name FROM dates"), "it's; DROP TABLE people;");
+  EXPECT_EQ(Count(data + "/club.db", "SELECT COUNT(*) FROM people"), int(std::size(kPeople)) + 1);
+}
+
+// The database object's methods seen through a table of the test's own:
+// the calls counted, and the fetched rows' statuses rewritten.
+struct DriverSpy {
+  static inline DriverMethod table[kDriverMethodSlots];
+  static inline const DriverMethod* real = nullptr;
+  static inline int calls[kDriverMethodSlots];
+  static inline std::vector<std::vector<int16_t>> statuses;   // per fetched row
+  static inline size_t row = 0;
+
+  template <int Slot, typename Fn, typename... A>
+  static DriverResultCode Counted(DriverObject* o, A... a) {
+    ++calls[Slot];
+    return reinterpret_cast<Fn>(real[Slot])(o, a...);
+  }
+  static DriverResultCode Fetch(DriverObject* o, void* cursor, DriverRowBuffers* rows, uint16_t a, uint16_t b,
+                                uint16_t c, uint16_t d) {
+    ++calls[kDbFetch];
+    DriverResultCode r = reinterpret_cast<DbFetchFn>(real[kDbFetch])(o, cursor, rows, a, b, c, d);
+    if (r == kDrvOk && row < statuses.size()) {
+      const std::vector<int16_t>& s = statuses[row++];
+      for (size_t k = 0; k < s.size() && k < rows->count; ++k)
+        if (s[k] != kColumnValue) rows->columns[k].status = s[k];
+    }
+    return r;
+  }
+
+  DriverObject* object;
+  explicit DriverSpy(DriverObject* o) : object(o) {
+    real = o->methods;
+    std::memcpy(table, real, sizeof table);
+    std::memset(calls, 0, sizeof calls);
+    statuses.clear();
+    row = 0;
+    table[kDbFetch] = reinterpret_cast<DriverMethod>(&Fetch);
+    table[kDbPrepareSelect] = reinterpret_cast<DriverMethod>(
+        &Counted<kDbPrepareSelect, DbPrepareSelectFn, const OutsideSelectDesc*, uint32_t, uint32_t, const uint16_t*,
+                 void**, uint32_t, uint32_t, uint32_t, uint32_t>);
+    table[kDbDeleteMatching] = reinterpret_cast<DriverMethod>(
+        &Counted<kDbDeleteMatching, DbDeleteMatchingFn, const OutsideTableId*, const DriverValue*,
+                 const DriverFieldEntry*, uint32_t, uint32_t, uint32_t>);
+    table[kDbTablePairBegin] =
+        reinterpret_cast<DriverMethod>(&Counted<kDbTablePairBegin, DbTablePairFn, const OutsideTableId*>);
+    table[kDbTablePairEnd] =
+        reinterpret_cast<DriverMethod>(&Counted<kDbTablePairEnd, DbTablePairFn, const OutsideTableId*>);
+    o->methods = table;
+  }
+  ~DriverSpy() { object->methods = real; }
+  DriverSpy(const DriverSpy&) = delete;
+  DriverSpy& operator=(const DriverSpy&) = delete;
+};
+
+TEST_F(OutsideQuery, ColumnStatusesFetchAsBlankNaAndErrAndComputedValuesKeepTheirs) {
+  DatabaseConnectionRec* db = OutsideCurrentDatabase();
+  ASSERT_NE(db, nullptr);
+  DriverSpy spy(db->object);
+  DriverSpy::statuses = {{kColumnValue, kColumnValue}, {-5, 3}, {kColumnNull, kColumnValue}};
+  ArenaScope a;
+  const void* refs[2] = {Item("PEOPLE"), nullptr};
+  QueryTable* t = nullptr;
+  ASSERT_EQ(QueryTableListBuild(refs, a.arena, &t), 0);
+  FieldValueList* fields = FieldValueListNew(a.arena);
+  QueryField* f = nullptr;
+  ASSERT_EQ(QueryFieldFind("name", t, &f, nullptr), 0);
+  FieldValue* name = FieldValueAppend(fields, f);
+  // A computed column between the plain ones takes no row buffer.
+  FieldValue* computed = FieldValueAppend(fields, f);
+  ASSERT_EQ(QueryFieldFind("age", t, &f, nullptr), 0);
+  FieldValue* age = FieldValueAppend(fields, f);
+  ASSERT_TRUE(name && computed && age);
+  computed->flags = kFieldComputed;
+  computed->type = kVsNumber;
+  long double seven = 7;
+  std::memcpy(computed->value, &seven, 10);
+  g_query.kind = kQueryExtract;
+  QueryCursor* c = nullptr;
+  ASSERT_EQ(QueryCursorOpen(t, fields, nullptr, 0, &c), 0);
+  ASSERT_EQ(DriverSpy::calls[kDbPrepareSelect], 1);
+  ASSERT_EQ(c->ops->begin(c), 0);
+  auto number = [](const FieldValue* v) {
+    long double x = 0;
+    std::memcpy(&x, v->value, 10);
+    return x;
+  };
+  ASSERT_EQ(c->ops->next(c), 0);
+  EXPECT_EQ(name->type, kVsStringRef);
+  EXPECT_EQ(name->attr, 0x7Du | 0x80u);
+  ASSERT_EQ(age->type, kVsNumber);
+  EXPECT_EQ(number(age), 30);
+  EXPECT_EQ(age->attr, 0x71u | 0x80u);
+  EXPECT_EQ(number(computed), 7);
+  ASSERT_EQ(c->ops->next(c), 0);
+  EXPECT_EQ(name->type, kVsNa) << "a negative status other than null";
+  EXPECT_EQ(age->type, kVsErr) << "a positive status";
+  EXPECT_EQ(age->attr, 0x71u | 0x80u);
+  ASSERT_EQ(c->ops->next(c), 0);
+  EXPECT_EQ(name->type, kVsBlank);
+  EXPECT_EQ(number(age), 25);
+  EXPECT_EQ(computed->type, kVsNumber);
+  EXPECT_EQ(number(computed), 7);
+  // Without bit 9 of word 18 the bracket asks nothing of the driver.
+  EXPECT_EQ(c->ops->bracket(c, 0), 0);
+  EXPECT_EQ(c->ops->bracket(c, 1), 0);
+  EXPECT_EQ(DriverSpy::calls[kDbTablePairBegin] + DriverSpy::calls[kDbTablePairEnd], 0);
+  uint16_t w18 = CapabilityWordGet(db->capabilities, kCapTableOps);
+  db->capabilities[kCapTableOps + 1] = uint8_t((w18 | 0x0200) >> 8);
+  EXPECT_EQ(c->ops->bracket(c, 0), 0);
+  EXPECT_EQ(c->ops->bracket(c, 1), 0);
+  EXPECT_EQ(DriverSpy::calls[kDbTablePairBegin], 1);
+  EXPECT_EQ(DriverSpy::calls[kDbTablePairEnd], 1);
+  db->capabilities[kCapTableOps + 1] = uint8_t(w18 >> 8);
+  EXPECT_EQ(c->ops->destroy(c), 0);
+  g_query.kind = 0;
+}
+
+TEST_F(OutsideQuery, ADeleteTheDriverCanTakeWholePreparesNoSelect) {
+  DatabaseConnectionRec* db = OutsideCurrentDatabase();
+  ASSERT_NE(db, nullptr);
+  DriverSpy spy(db->object);
+  Criterion("age", ">40");
+  ASSERT_TRUE(Pushed("PEOPLE"));
+  const void* inputs[2] = {Item("PEOPLE"), nullptr};
+  QueryRangesSet(inputs, &criteria_, nullptr);
+  ASSERT_EQ(QueryDeleteCommand(), 0);
+  EXPECT_EQ(DriverSpy::calls[kDbPrepareSelect], 0);
+  EXPECT_EQ(DriverSpy::calls[kDbDeleteMatching], 1);
+  EXPECT_EQ(Text(data + "/club.db", "SELECT name FROM people ORDER BY name"), "Adams;Cole;Eve;Gray;");
+  // Without searched deletion the rows go one by one through a select.
+  uint16_t w18 = CapabilityWordGet(db->capabilities, kCapTableOps);
+  db->capabilities[kCapTableOps + 1] = uint8_t((w18 & ~0x4000) >> 8);
+  Criterion("age", "<30");
+  QueryRangesSet(inputs, &criteria_, nullptr);
+  ASSERT_EQ(QueryDeleteCommand(), 0);
+  db->capabilities[kCapTableOps + 1] = uint8_t(w18 >> 8);
+  EXPECT_EQ(DriverSpy::calls[kDbPrepareSelect], 1);
+  EXPECT_EQ(Text(data + "/club.db", "SELECT name FROM people ORDER BY name"), "Adams;Eve;Gray;");
+}
+
 // The filter of a criterion: the node kinds and codes in the order made.
 std::string Nodes(const OutsideCursorRec* c) {
   std::string s;

@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (prepare(db, &desc, 0, 0, nullptr, &cursor, 0, 0, 0, 0) == kDrvOk) {
     DriverRowBuffers rows{};
     if (DriverMethodAt<DbBindColumnsFn>(db, kDbBindColumns)(db, cursor, fields.data(), list.data(), &rows,
-                                                              tables.data(), kDriverTypeList) == kDrvOk) {
+                                                              tables.data(), DriverTypeList) == kDrvOk) {
       auto fetch = DriverMethodAt<DbFetchFn>(db, kDbFetch);
       for (int i = 0; i < 20 && fetch(db, cursor, &rows, 1, 0, 1, 1) == kDrvOk; ++i)
         for (uint16_t c = 0; c < rows.count; ++c)

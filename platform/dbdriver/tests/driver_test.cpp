@@ -64,7 +64,7 @@ struct DriverTest : Session {
     DriverRowBuffers* buf = keepRows ? keepRows : &shared;
     *buf = DriverRowBuffers{};
     EXPECT_EQ(db.Call<DbBindColumnsFn>(kDbBindColumns, cursor, fields.data(), list.data(), buf,
-                                       static_cast<const OutsideTableId*>(&id), kDriverTypeList),
+                                       static_cast<const OutsideTableId*>(&id), DriverTypeList),
               kDrvOk);
     while ((r = db.Call<DbFetchFn>(kDbFetch, cursor, buf, uint16_t{1}, uint16_t{0}, uint16_t{1}, uint16_t{1})) ==
            kDrvOk) {
@@ -492,7 +492,7 @@ TEST_F(DriverTest, SqlTextRunsOneStatementUnderTheAuthorizer) {
   DriverRowBuffers rows{};
   ASSERT_EQ(db.Call<DbBindColumnsFn>(kDbBindColumns, cursor, static_cast<const DriverFieldEntry*>(nullptr),
                                      static_cast<const uint16_t*>(nullptr), &rows,
-                                     static_cast<const OutsideTableId*>(nullptr), kDriverTypeList),
+                                     static_cast<const OutsideTableId*>(nullptr), DriverTypeList),
             kDrvOk);
   std::vector<std::string> names;
   while (db.Call<DbFetchFn>(kDbFetch, cursor, &rows, uint16_t{1}, uint16_t{0}, uint16_t{1}, uint16_t{1}) == kDrvOk)
