@@ -298,6 +298,45 @@ TEST_F(OutsideQuery, ACursorReplacesItsRowAndRefusesPositioning) {
   EXPECT_EQ(Text(data + "/club.db", "SELECT age FROM people WHERE name = 'Adams'"), "99.0;");
 }
 
+TEST_F(OutsideQuery, AReplacementWritesOnlyTheBoundFieldsToTheirOwnColumns) {
+  ArenaScope a;
+  const void* refs[2] = {Item("PEOPLE"), nullptr};
+  QueryTable* t = nullptr;
+  ASSERT_EQ(QueryTableListBuild(refs, a.arena, &t), 0);
+  FieldValueList* fields = FieldValueListNew(a.arena);
+  ASSERT_NE(fields, nullptr);
+  // name is read and not written; city and age are written.
+  for (const char* n : {"name", "city", "age"}) {
+    QueryField* f = nullptr;
+    ASSERT_EQ(QueryFieldFind(n, t, &f, nullptr), 0);
+    if (std::strcmp(n, "name") != 0) f->flags |= kFieldBound;
+    FieldValue* v = FieldValueAppend(fields, f);
+    ASSERT_NE(v, nullptr);
+    v->flags = f->flags;
+  }
+  g_query.kind = kQueryModifyReplace;
+  QueryCursor* c = nullptr;
+  ASSERT_EQ(QueryCursorOpen(t, fields, nullptr, 0, &c), 0);
+  ASSERT_EQ(c->ops->begin(c), 0);
+  ASSERT_EQ(c->ops->next(c), 0);
+  FieldValue* city = &fields->first->next->v;
+  FieldValue* age = &fields->first->next->next->v;
+  static const char kRome[] = "Rome";
+  const char* text = kRome;
+  std::memcpy(city->value, &text, sizeof text);
+  city->type = kVsStringRef;
+  long double x = 77;
+  std::memcpy(age->value, &x, 10);
+  ASSERT_EQ(c->ops->replace(c), 0);
+  // A value no driver takes stops the write.
+  age->type = kVsErr;
+  EXPECT_EQ(c->ops->replace(c), 9328);
+  EXPECT_EQ(c->ops->destroy(c), 0);
+  EXPECT_EQ(OutsideChangesEnd(1), 0);
+  g_query.kind = 0;
+  EXPECT_EQ(Text(data + "/club.db", "SELECT name, city, age FROM people WHERE age = 77"), "Adams|Rome|77.0;");
+}
+
 TEST_F(OutsideQuery, ADriverFailureIsAMessageAndTheQueryLeavesNothingOpen) {
   // The table goes behind the program's back: the select fails with the
   // driver's own text, which is shown.
