@@ -161,7 +161,7 @@ int overrideIndex(uint16_t number, int command) {
   return fallback;
 }
 
-void setStatus(uint16_t* status, uint16_t v) {
+void setStatus(PropStatus* status, uint16_t v) {
   if (status != nullptr) *status = v;
 }
 
@@ -215,7 +215,7 @@ FARPROC mapEntry(const char* name) {
 
 // Step 2 of a get: a property that stands for an argument of the command a
 // macro runs answers with that argument.
-bool macroArgOverride(uint16_t property, uint16_t designator, void* out, uint16_t* status, size_t size) {
+bool PropMacroArgOverride(uint16_t property, uint16_t designator, void* out, PropStatus* status, size_t size) {
   const int command = CommandRunTarget();
   if (command == 0) return false;
   int n = property >> 12;
@@ -248,7 +248,7 @@ struct Request {
   uint16_t property;
   int16_t context;
   void* out;
-  uint16_t* status;
+  PropStatus* status;
   size_t size;
   uint16_t number() const { return numberOf(property); }
   void text(const char* t) const { putText(out, size, t); }
@@ -480,7 +480,7 @@ void attrTextPart(const Request& r, char* buffer, size_t size) {
   r.text(buffer);
 }
 
-int getText(const Request& r) {
+int PropGetText(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
   const uint16_t n = r.number();
@@ -687,7 +687,7 @@ int naOut(const Request& r) {
   return 0;
 }
 
-int getReal(const Request& r) {
+int PropGetReal(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
   const uint16_t n = r.number();
@@ -748,7 +748,7 @@ bool activeChildPlace(ChildPlace* out) {
 // background and default text colours, the grid colour and the tab colour.
 bool attrWordAsNumber(uint16_t n) { return (n >= 623 && n <= 625) || n == 634; }
 
-int getNumber(const Request& r) {
+int PropGetNumber(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) {
     if (result != 0 || !attrWordAsNumber(r.number()) || r.out == nullptr || r.size < sizeof(int16_t)) return result;
@@ -861,7 +861,7 @@ int sortKeyAscending(const Request& r, int key) {
   return 0;
 }
 
-int getState(const Request& r) {
+int PropGetState(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
   const int statusIn = r.status != nullptr ? *r.status : 0;
@@ -1131,7 +1131,7 @@ int attrRangeOut(const Request& r, bool emptyWithout) {
   return result;
 }
 
-int getRange(const Request& r) {
+int PropGetRange(const Request& r) {
   int result = 0;
   const uint16_t n = r.number();
   char buffer[kPropertyTextMax];
@@ -1195,7 +1195,7 @@ int getRange(const Request& r) {
   return 0;
 }
 
-int getRangeList(const Request& r) {
+int PropGetRangeList(const Request& r) {
   int result = 0;
   // The attribute kinds answer one range record; an empty list proposes the
   // cell pointer, but for property 1602.
@@ -1310,17 +1310,17 @@ int buildObjectClasses(ChainList* list) {
   }
   return 0;
 }
-int buildFourTexts(ChainList* list) {
+int PropListFourTexts(ChainList* list) {
   for (uint16_t id : kFourTexts)
     if (const int e = appendText(list, textOf(id)); e != 0) return e;
   return 0;
 }
-int buildOpenFiles(ChainList* list) {
+int PropListOpenFiles(ChainList* list) {
   for (int16_t id = FileBySheet(0); id >= 0; id = FileNextId(id))
     if (const int e = appendItem(list, &id, sizeof id); e != 0) return e;
   return 0;
 }
-int buildSelectionTexts(ChainList* list) {
+int PropListSelectionTexts(ChainList* list) {
   const int kind = DrawSelectionKind(CurrentSheet());
   const bool none = kind == 0 || kind == 3;
   const uint16_t* first = none ? kTextsNoObject : kTextsObject;
@@ -1402,8 +1402,8 @@ int sortKeyItems(ChainList* list, bool marked) {
   }
   return 0;
 }
-int buildSortKeys(ChainList* list) { return sortKeyItems(list, false); }
-int buildSortKeysMarked(ChainList* list) { return sortKeyItems(list, true); }
+int PropListSortKeys(ChainList* list) { return sortKeyItems(list, false); }
+int PropListSortKeysMarked(ChainList* list) { return sortKeyItems(list, true); }
 
 // Item sizes and builders by list kind; kinds whose owners keep no list
 // here are built empty.
@@ -1412,12 +1412,12 @@ int buildSortKeysMarked(ChainList* list) { return sortKeyItems(list, true); }
 static_assert(sizeof(ChartColourHatchItem) == 504 && sizeof(ChartDataRangeItem) == 299 &&
               kChartListFixedBytes == 40);
 constexpr ListKind kListKinds[] = {
-    {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, buildAddins}, {513, buildSortKeys},
+    {23, buildRangeNames}, {40, nullptr},    {23, buildChartNames}, {41, buildAddins}, {513, PropListSortKeys},
     {24, nullptr},         {40, buildObjectClasses}, {41, nullptr},     {504, ChartColourHatchList}, {599, nullptr},
     {295, nullptr},        {299, ChartDataRangeList}, {40, ChartFixedTextListA}, {40, ChartFixedTextListB},
-    {40, ChartFixedTextListC}, {40, buildFourTexts},  {23, buildOpenFiles}, {40, nullptr},     {175, nullptr},
-    {40, buildSelectionTexts}, {23, nullptr},         {23, nullptr},    {23, nullptr},         {23, nullptr},
-    {513, buildSortKeysMarked}, {40, ChartFixedTextListD}, {513, nullptr},
+    {40, ChartFixedTextListC}, {40, PropListFourTexts},  {23, PropListOpenFiles}, {40, nullptr},     {175, nullptr},
+    {40, PropListSelectionTexts}, {23, nullptr},         {23, nullptr},    {23, nullptr},         {23, nullptr},
+    {513, PropListSortKeysMarked}, {40, ChartFixedTextListD}, {513, nullptr},
 };
 static_assert(std::size(kListKinds) == 27, "list kinds 0 to 26");
 
@@ -1463,7 +1463,7 @@ int sortKeyStep(const Request& r, PropListRecord* rec) {
   return 0;
 }
 
-int listStep(const Request& r) {
+int PropListStep(const Request& r) {
   auto* rec = static_cast<PropListRecord*>(r.out);
   const uint16_t n = r.number();
   if (rec == nullptr || n < 1281 || n > 1318) return r.unserved();
@@ -1548,7 +1548,7 @@ void formatName(const char* format, const char* name, char* out, size_t size) {
   putText(out, size, buffer);
 }
 
-int getFileText(const Request& r) {
+int PropGetFileText(const Request& r) {
   int result = 0;
   if (attrKind(r, &result)) return result;
   setStatus(r.status, 0);
@@ -1636,15 +1636,15 @@ using Handler = int (*)(const Request&);
 
 Handler handlerOf(uint16_t family) {
   switch (family) {
-    case kFamilyText: return getText;
+    case kFamilyText: return PropGetText;
     case kFamilyReal:
-    case kFamilyRealToo: return getReal;
-    case kFamilyNumber: return getNumber;
-    case kFamilyState: return getState;
-    case kFamilyFile: return getFileText;
-    case kFamilyRange: return getRange;
-    case kFamilyRangeList: return getRangeList;
-    case kFamilyList: return listStep;
+    case kFamilyRealToo: return PropGetReal;
+    case kFamilyNumber: return PropGetNumber;
+    case kFamilyState: return PropGetState;
+    case kFamilyFile: return PropGetFileText;
+    case kFamilyRange: return PropGetRange;
+    case kFamilyRangeList: return PropGetRangeList;
+    case kFamilyList: return PropListStep;
     default: return nullptr;
   }
 }
@@ -1669,7 +1669,7 @@ int setAttrTextPart(uint16_t n, uint16_t designator, const char* text) {
   return DisplayOptionSet(joined, kDesignatorAttrText, which == 0 ? kAttrTextLeft : kAttrTextRight);
 }
 
-int setText(uint16_t property, uint16_t designator, const void* value) {
+int PropSetText(uint16_t property, uint16_t designator, const void* value) {
   const char* text = static_cast<const char*>(value);
   if (text == nullptr) text = "";
   const uint16_t n = numberOf(property);
@@ -1728,7 +1728,7 @@ long double real10Get(const uint8_t* in) {
 
 int realSettingsSave(OpenFileRec*) { return FillSettingsSaveUndo(CurrentFile()); }
 
-int setReal(uint16_t property, const void* value) {
+int PropSetReal(uint16_t property, const void* value) {
   const uint16_t n = numberOf(property);
   OpenFileRec* f = FileLookup(CurrentFile());
   if (value == nullptr || f == nullptr || (n != 257 && n != 259 && n != 260)) return 0;
@@ -1743,7 +1743,7 @@ int setReal(uint16_t property, const void* value) {
 }
 
 // Family 5: a 16-bit number at the value pointer.
-int setNumber(uint16_t property, const void* value) {
+int PropSetNumber(uint16_t property, const void* value) {
   if (value == nullptr) return 0;
   uint16_t v;
   std::memcpy(&v, value, sizeof v);
@@ -1819,7 +1819,7 @@ int defaultFormatChoose(uint8_t choice) {
   return r;
 }
 
-int setState(uint16_t property, const void* value) {
+int PropSetState(uint16_t property, const void* value) {
   if (value == nullptr) return 0;
   uint8_t v;
   std::memcpy(&v, value, 1);
@@ -1925,7 +1925,7 @@ int setState(uint16_t property, const void* value) {
 
 // The key the status word numbers, when it is a key there is or the next
 // new one; 0 when it is not.
-int sortKeyNumbered(const uint16_t* status) {
+int sortKeyNumbered(const PropStatus* status) {
   const int key = status != nullptr ? *status : 0;
   if (key < 1 || key > kSortKeysMax || key > SortKeyCount() + 1) return 0;
   return key;
@@ -1933,7 +1933,7 @@ int sortKeyNumbered(const uint16_t* status) {
 
 // Property 819 set: the order byte (0 ascending, 1 descending) of the key
 // the status word numbers, the list as it was kept for undo.
-int sortKeyOrderSet(const uint16_t* status, const void* value) {
+int sortKeyOrderSet(const PropStatus* status, const void* value) {
   const int key = sortKeyNumbered(status);
   const int16_t file = CurrentFile();
   if (key == 0 || value == nullptr || file < 0) return kMsgSortKeyRefused;
@@ -1946,7 +1946,7 @@ int sortKeyOrderSet(const uint16_t* status, const void* value) {
 // Property 475 set: the range becomes that of the key the status word
 // numbers, under the key's hidden name. A new key takes the order a key
 // without one is shown with (descending); a key there is keeps its order.
-int sortKeyRangeSet(const uint16_t* status, const void* value) {
+int sortKeyRangeSet(const PropStatus* status, const void* value) {
   const int key = sortKeyNumbered(status);
   const int16_t file = CurrentFile();
   if (key == 0 || value == nullptr || file < 0) return kMsgSortKeyRefused;
@@ -1972,7 +1972,7 @@ int sortKeyRangeSet(const uint16_t* status, const void* value) {
 // Family 3: the reference record (as the check of typed text fills it)
 // becomes the text of the designator's slot: a plain range by its
 // corners, a name by its text, an inline range as it stands.
-int setRange(uint16_t designator, const void* value) {
+int PropSetRange(uint16_t designator, const void* value) {
   if (value == nullptr || kindOf(designator) > 1) return 0;
   PropRangeRecord rec;
   std::memcpy(&rec, value, sizeof rec);
@@ -2011,11 +2011,11 @@ int SortKeyCount() {
   return count;
 }
 
-int PropertyDispatch(uint16_t property, uint16_t designator, void* out, uint16_t* status, int16_t context,
+int PropertyDispatch(uint16_t property, uint16_t designator, void* out, PropStatus* status, int16_t context,
                      size_t size) {
   const uint16_t family = familyOf(designator);
   if (family != kFamilyList && out != nullptr && size > 0) static_cast<char*>(out)[0] = '\0';
-  if (macroArgOverride(property, designator, out, status, size)) return 0;
+  if (PropMacroArgOverride(property, designator, out, status, size)) return 0;
   if (family < kFamilyText || family > kFamilyRealToo) return 0;
   Request r{designator, property, context, out, status, size};
   Handler h = handlerOf(family);
@@ -2023,29 +2023,29 @@ int PropertyDispatch(uint16_t property, uint16_t designator, void* out, uint16_t
   return h(r);
 }
 
-int PropertyService(uint16_t property, uint16_t designator, void* out, uint16_t* status, int16_t context) {
+int PropertyService(uint16_t property, uint16_t designator, void* out, PropStatus* status, int16_t context) {
   return PropertyDispatch(property, designator, out, status, context, kPropertyTextMax);
 }
 
-int PropertySet(uint16_t property, uint16_t designator, const void* value, uint16_t* status, int16_t) {
+int PropertySet(uint16_t property, uint16_t designator, const void* value, PropStatus* status, int16_t) {
   if (designator < 0x2000 || designator > 0x9FFF) return 0;
   switch (familyOf(designator)) {
     case kFamilyRange: {
-      const int e = setRange(designator, value);
+      const int e = PropSetRange(designator, value);
       // The range also becomes that of the sort key the status word numbers.
       if (e == 0 && numberOf(property) == kPropSortKeyRange && designator == kDesignatorSortKey)
         return sortKeyRangeSet(status, value);
       return e;
     }
     case kFamilyText:
-      return setText(property, designator, value);
+      return PropSetText(property, designator, value);
     case kFamilyState:
       if (numberOf(property) == kPropSortKeyOrder) return sortKeyOrderSet(status, value);
-      return setState(property, value);
+      return PropSetState(property, value);
     case kFamilyNumber:
-      return setNumber(property, value);
+      return PropSetNumber(property, value);
     case kFamilyReal:
-      return setReal(property, value);
+      return PropSetReal(property, value);
     default:
       return 0;
   }
@@ -2110,7 +2110,7 @@ bool rangeListRead(const char* text) {
 
 }  // namespace
 
-int PropertyTextValidate(uint32_t reference, const char* text, void* record) {
+int PropertyTextValidate(PropertyRef reference, const char* text, void* record) {
   const uint16_t designator = static_cast<uint16_t>(reference);
   const uint16_t family = familyOf(designator);
   if (text == nullptr) text = "";

@@ -10,6 +10,24 @@
 #include <cstddef>
 #include <cstdint>
 
+// PropertyRef: a property word (high word) and an object designator (low
+// word) as one 32-bit value.
+using PropertyRef = uint32_t;
+constexpr PropertyRef PropertyRefMake(uint16_t property, uint16_t designator) {
+  return static_cast<PropertyRef>(property) << 16 | designator;
+}
+constexpr uint16_t PropertyRefWord(PropertyRef r) { return static_cast<uint16_t>(r >> 16); }
+constexpr uint16_t PropertyRefDesignator(PropertyRef r) { return static_cast<uint16_t>(r); }
+// The property number (bits 0-11 of the word) and its macro-argument index
+// or flag field (bits 12-15).
+constexpr uint16_t PropertyRefNumber(PropertyRef r) { return PropertyRefWord(r) & 0x0FFF; }
+constexpr uint16_t PropertyRefFlags(PropertyRef r) { return PropertyRefWord(r) >> 12; }
+// The designator's family (its top four bits).
+constexpr uint16_t PropertyRefFamily(PropertyRef r) { return PropertyRefDesignator(r) >> 12; }
+
+// PropStatus: the status word a request passes in and gets back.
+using PropStatus = uint16_t;
+
 // Status word bits.
 constexpr uint16_t kPropStatusUnserved = 0xFFFF;   // out: the family does not serve the number
 constexpr uint16_t kPropStatusFixed = 1;           // out: from a macro argument (shown as fixed)
@@ -38,11 +56,11 @@ constexpr size_t kPropertyTextMax = 514;
 // status word (in and out; may be null), context kind; 0 or a message. The
 // output is a text of at most size bytes (terminator included) or a word.
 // Unknown numbers give status 0xFFFF, result 0 and empty output.
-int PropertyDispatch(uint16_t property, uint16_t designator, void* out, uint16_t* status, int16_t context,
+int PropertyDispatch(uint16_t property, uint16_t designator, void* out, PropStatus* status, int16_t context,
                      size_t size = kPropertyTextMax);
 // PropertyService: host service 625, PropertyDispatch in the five words an
 // add-in passes (texts of at most kPropertyTextMax bytes).
-int PropertyService(uint16_t property, uint16_t designator, void* out, uint16_t* status, int16_t context);
+int PropertyService(uint16_t property, uint16_t designator, void* out, PropStatus* status, int16_t context);
 // PropertyGet: the program's own readers' form of a get with the status
 // word given (0 when none): 0 when the property was served into the buffer
 // of `size` bytes, else 1.
@@ -55,7 +73,7 @@ inline int PropertyGet(uint16_t property, uint16_t designator, void* out, size_t
 }
 // PropertySet: a new value (text, byte or word by family); 0 or a message.
 // Families 7, 8 and 9 and designators outside 0x2000-0x9FFF take nothing.
-int PropertySet(uint16_t property, uint16_t designator, const void* value, uint16_t* status, int16_t context);
+int PropertySet(uint16_t property, uint16_t designator, const void* value, PropStatus* status, int16_t context);
 
 // The record PropertyTextValidate fills for a range text, and the limits
 // record a family-5 number is checked against (first word 16).
@@ -87,7 +105,7 @@ constexpr uint16_t kPropLimitsTag = 16;
 // PropertyTextValidate: text typed for the property reference (property
 // word << 16 | designator); the record is a PropRangeRecord (families 3 and
 // 7), a PropLimits or null (families 4 and 5). 0 or a message.
-int PropertyTextValidate(uint32_t reference, const char* text, void* record);
+int PropertyTextValidate(PropertyRef reference, const char* text, void* record);
 
 // CellProtectionState: 1 a locked cell on a protected sheet, 0 locked but
 // the sheet unprotected, 2 unlocked; written to *out and answered.

@@ -116,18 +116,15 @@ void MacroErrorBranch(uint16_t message, const char* extra);
 int MacroErrorTake();
 void MacroErrorClear();
 // What the macro reader asks of the sheet commands: the single-step gate
-// (non-zero when the user grants the next step), the value type of the
-// option that keyword 3900 names, the close of the form-input command, the
-// store of the value on top of the stack into a cell (9284 protected), the
-// position of a word in a numbered word group (-1 absent), and the keyword
-// handlers (macrokw.h).
+// (non-zero when the user grants the next step), the close of the
+// form-input command, the store of the value on top of the stack into a
+// cell (9284 protected), and the keyword handlers (macrokw.h); the names
+// and word groups of macro text are in macronames.h.
 int MacroStepGate();
-uint16_t MacroSetOptionType();
 int MacroFormClose();
 int MacroCellStoreTop(CellAddr cell);
 // MacroCellWrittenFlag: 1 once a macro command has stored into a cell.
 int MacroCellWrittenFlag();
-int TextGroupFind(const char* text, uint16_t group);
 
 // ---------------------------------------------------------------- glue input and cell entry
 // Texts are blocks of NUL-ended lines ending with an empty line, from the

@@ -255,7 +255,7 @@ constexpr uint16_t kArgAbsent = 0x0001, kArgErrNa = 0x0002, kArgNumber = 0x0004,
                    kArgForced = 0x8000;
 
 extern const MacroKeywordRecord kMacroKeywords[kKeywordCount];
-extern const uint16_t kMacroKeyNameCodes[kKeyNameCount];
+extern const uint16_t MacroKeyTable[kKeyNameCount];
 // The type list of a list selector (null when the index has none) and its length.
 const uint16_t* MacroTypeList(uint16_t selector, int* length);
 uint16_t MacroSingleType(uint16_t selector);

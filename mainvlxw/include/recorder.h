@@ -145,10 +145,12 @@ int TranscriptPlaybackLines(int start, int end, char lines[][513], int room);
 // TranscriptEnd: the program ends: the window, the record and the class go.
 void TranscriptEnd();
 
-// KeyToMacroText: the macro text of a key ("~" for Enter, a character
-// escaped, else the key's name in braces with the count above 1); 0 when
-// the key has no text.
-int KeyToMacroText(char* buffer, uint32_t key, int count, int flag);
+// KeyToMacroText: the macro text of a key, terminated, into a buffer of at
+// least 41 bytes: "~" for Enter, a character (escaped) count times, "{\A}"
+// for Ctrl+A once per repeat, else the key's name (MacroKeyName with
+// allForms) in braces with the count when above 1. Answers the bytes
+// written, 0 when the key has no text.
+int KeyToMacroText(char* buffer, uint32_t key, int count, int allForms);
 
 // The message numbers the Transcript uses.
 constexpr uint16_t kTextTranscriptCaption = 3397;

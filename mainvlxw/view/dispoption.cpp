@@ -9,6 +9,7 @@
 
 #include "attrstore.h"
 #include "commands.h"
+#include "macronames.h"
 #include "cellpaint.h"
 #include "dispdefaults.h"
 #include "displayer.h"

@@ -21,6 +21,7 @@
 #include "formula.h"
 #include "intl.h"
 #include "macro_internal.h"
+#include "macronames.h"
 #include "nameitem.h"
 #include "numfmt.h"
 #include "ritext.h"
@@ -52,7 +53,7 @@ SuffixLetters SuffixLettersGet() {
 }
 constexpr uint16_t kTextFileEnd = 5143;
 constexpr int kOptionBracketA = 18, kOptionBracketB = 19;
-constexpr uint16_t kGroupOptions = 82, kGroupPairs = 0;
+constexpr uint16_t kGroupOptions = kGroupSetOptions, kGroupPairs = 0;
 constexpr uint16_t kNoAddinType = 92;   // an add-in command without a type list
 
 bool IsTerminator(char c, char separator) { return c == ';' || c == separator || c == '}' || c == ':'; }
@@ -285,6 +286,22 @@ void StoreNumber(MacroArgEntry* e, uint16_t type) {
   }
 }
 
+// An option may carry a bracketed part; the word is looked up without what
+// the brackets hold.
+int OptionFind(const char* text, bool* bracket) {
+  char word[256];
+  std::strncpy(word, text ? text : "", sizeof word - 1);
+  word[sizeof word - 1] = 0;
+  *bracket = false;
+  char* open = std::strchr(word, '[');
+  char* close = open ? std::strchr(open, ']') : nullptr;
+  if (open && close) {
+    std::memmove(open + 1, close, std::strlen(close) + 1);
+    *bracket = true;
+  }
+  return TextGroupFind(word, kGroupOptions);
+}
+
 int ArgKeyword(MacroArgEntry* e, const char* text, int keywordIndex) {
   const uint16_t t = e->type;
   const uint16_t group = static_cast<uint16_t>((t >> 9) & 0x7F);
@@ -305,17 +322,8 @@ int ArgKeyword(MacroArgEntry* e, const char* text, int keywordIndex) {
   std::strncpy(word, text ? text : "", sizeof word - 1);
   word[sizeof word - 1] = 0;
   if (owned) MemFreeOwned(owned);
-  // An option may carry a bracketed part; the word is looked up without it.
   bool bracket = false;
-  if (group == kGroupOptions) {
-    char* open = std::strchr(word, '[');
-    char* close = open ? std::strchr(open, ']') : nullptr;
-    if (open && close) {
-      std::memmove(open + 1, close, std::strlen(close) + 1);
-      bracket = true;
-    }
-  }
-  int position = TextGroupFind(word, group);
+  int position = group == kGroupOptions ? OptionFind(word, &bracket) : TextGroupFind(word, group);
   if (position < 0) return 9324;
   if (group == kGroupPairs) position %= 2;
   if (group == kGroupOptions) {
@@ -411,7 +419,11 @@ int MacroArgsParse(MacroScan* s, int minimum, int maximum, int keywordIndex, Mac
       const uint16_t selector = keywordIndex >= 0 ? kMacroKeywords[keywordIndex].selector : 0;
       uint16_t t = 0;
       if (keywordIndex >= 0 && kKeywordTextBase + keywordIndex == 3900 && i == 1) {
-        t = TextGroupFind(area->buffer + area->offsets[0], kGroupOptions) >= 0 ? MacroSetOptionType() : kArgString;
+        // The value's type follows the option named first.
+        bool bracket = false;
+        const int option = OptionFind(area->buffer + area->offsets[0], &bracket);
+        g_macro.optionIndex = option;
+        t = option >= 0 ? PropertyArgType() : kArgString;
       } else if (selector & kSelList) {
         int length = 0;
         const uint16_t* list = MacroTypeList(selector, &length);

@@ -36,7 +36,7 @@ constexpr int kKeyNameMost = 64;
 }  // namespace
 
 uint32_t KeyCodeOfName(int index) {
-  return index >= 0 && index < kKeyNameCount ? kMacroKeyNameCodes[index] : 0;
+  return index >= 0 && index < kKeyNameCount ? MacroKeyTable[index] : 0;
 }
 
 int MacroKeyNameParse(MacroScan* scan, int* index) {

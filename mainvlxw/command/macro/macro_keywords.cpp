@@ -272,7 +272,7 @@ int MacroKeyNameExecute(int index) {
   }
   (void)a;
   const uint16_t id = static_cast<uint16_t>(kKeywordTextBase + index);
-  const uint32_t key = kMacroKeyNameCodes[index];
+  const uint32_t key = MacroKeyTable[index];
   uint32_t prefix = 0;
   if (id >= 3627 && id <= 3634) {
     prefix = kKeyCtrlEnd;
@@ -548,7 +548,7 @@ int MacroKwIfkey() {
     const int i = MacroKeywordIndex(MacroArgString(0));
     // Only the add-in keys have an availability test, the display layer's.
     skip = i < 0 || i >= kKeyNameCount ||
-           (i >= 53 && i <= 55 && !KeyNameAvailable(static_cast<uint16_t>(kMacroKeyNameCodes[i] - 7279)));
+           (i >= 53 && i <= 55 && !KeyNameAvailable(static_cast<uint16_t>(MacroKeyTable[i] - 7279)));
   }
   if (skip) MacroLineNext();
   return 0;

@@ -9,6 +9,7 @@
 #include "editfield.h"
 #include "keyboard.h"
 #include "macro.h"
+#include "macronames.h"
 #include "mbcs.h"
 #include "recorder.h"
 #include "recorder_internal.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kKeyCtrlA = 6184, kKeyCtrlZ = 6209, kKeyPrintable = 6213;
+constexpr uint32_t kKeyPrintable = 6213;
 constexpr int kKeyTextMax = 40;
 
 // The last answer of a password prompt, kept only to keep it out of the
@@ -72,41 +73,42 @@ bool PasswordAnswerIs(const char* text) {
   return g_secret[0] != 0 && std::strcmp(g_secret, text) == 0;
 }
 
-int KeyToMacroText(char* buffer, uint32_t key, int count, int) {
+int KeyToMacroText(char* buffer, uint32_t key, int count, int allForms) {
   buffer[0] = 0;
   if (key == key::kEnter) {
     std::strcpy(buffer, "~");
     return 1;
   }
+  // The text is cut to what one recorded item holds.
+  const int times = count < 1 ? 1 : count;
   if (Printable(key) && key < 256) {
     const char one[2] = {static_cast<char>(key), 0};
-    MacroTextEscape(one, buffer);
-    return 1;
+    char escaped[8];
+    const int n = MacroTextEscape(one, escaped);
+    if (n <= 0) return 0;
+    int used = 0;
+    for (int i = 0; i < times && used + n <= kKeyTextMax; ++i, used += n) std::memcpy(buffer + used, escaped, static_cast<size_t>(n));
+    buffer[used] = 0;
+    return used;
   }
   // Ctrl+letter runs the macro of the letter: "{\A}" once per repeat.
-  if (key >= kKeyCtrlA && key <= kKeyCtrlZ) {
-    const int times = count < 1 ? 1 : count > kKeyTextMax / 4 ? kKeyTextMax / 4 : count;
-    for (int i = 0; i < times; ++i) {
-      char* p = buffer + 4 * i;
-      p[0] = '{';
-      p[1] = '\\';
-      p[2] = static_cast<char>('A' + (key - kKeyCtrlA));
-      p[3] = '}';
+  if (key >= kKeyCtrlLetterA && key <= kKeyCtrlLetterZ) {
+    int used = 0;
+    for (int i = 0; i < times && used + 4 <= kKeyTextMax; ++i, used += 4) {
+      buffer[used] = '{';
+      CtrlLetterMacroText(key, buffer + used + 1);
+      buffer[used + 3] = '}';
     }
-    buffer[4 * times] = 0;
-    return 4 * times;
+    buffer[used] = 0;
+    return used;
   }
-  for (int i = 0; i < kKeyNameCount; ++i) {
-    if (kMacroKeyNameCodes[i] != key) continue;
-    const char* name = MacroKeywordText(i);
-    if (name == nullptr || std::strlen(name) > kKeyTextMax - 8) return 0;
-    std::string text = "{" + std::string(name);
-    if (count > 1) text += " " + std::to_string(count & 0x7FFF);
-    text += "}";
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return 1;
-  }
-  return 0;
+  const char* name = MacroKeyName(key, allForms);
+  if (name == nullptr || std::strlen(name) > kKeyTextMax - 8) return 0;
+  std::string text = "{" + std::string(name);
+  if (count > 1) text += " " + std::to_string(count & 0x7FFF);
+  text += "}";
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return static_cast<int>(text.size());
 }
 
 void RecordKeys(const uint32_t* keys, int newLine) {
@@ -120,7 +122,7 @@ void RecordKeys(const uint32_t* keys, int newLine) {
   for (; *keys != 0; ++keys) {
     const uint32_t key = Recorded(*keys);
     // Enter is written as "~" whatever its count: every Enter is its own.
-    const bool repeat = key == r->lastKey && !Printable(key) && !(key >= kKeyCtrlA && key <= kKeyCtrlZ) &&
+    const bool repeat = key == r->lastKey && !Printable(key) && !(key >= kKeyCtrlLetterA && key <= kKeyCtrlLetterZ) &&
                         key != key::kEnter && r->keyCount > 0;
     if (repeat) {
       if (!gathered.empty()) {

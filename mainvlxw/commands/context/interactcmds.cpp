@@ -21,6 +21,7 @@
 #include "keyboard.h"
 #include "macro.h"
 #include "macrokw.h"
+#include "macronames.h"
 #include "macromenu.h"
 #include "mbcs.h"
 #include "nameitem.h"
@@ -408,6 +409,38 @@ int MacroCellStoreTop(CellAddr cell) {
   }
   g_macroErrors.errorFlags |= kMacErrCellWritten;
   return CellPutStackValue(cell);
+}
+
+int MacroCellStoreArg(CellAddr cell, const MacroArgEntry* entry) {
+  if (entry == nullptr) return 0;
+  constexpr uint16_t kTypeErr = 0x82, kTypeNa = 0x102;
+  constexpr size_t kReal10Bytes = 10;
+  const uint16_t type = entry->type & static_cast<uint16_t>(~kArgForced);
+  if (type & kArgString) {
+    const char* text = nullptr;
+    std::memcpy(&text, entry->value, sizeof text);
+    return MacroCellStoreLabel(cell, text);
+  }
+  if (type == kTypeErr) {
+    VsPushErr();
+  } else if (type == kTypeNa) {
+    VsPushNa();
+  } else {
+    long double v = 0;
+    if (type & kArgShort) {
+      int16_t w;
+      std::memcpy(&w, entry->value, sizeof w);
+      v = w;
+    } else if (type & kArgLong) {
+      int32_t l;
+      std::memcpy(&l, entry->value, sizeof l);
+      v = l;
+    } else {
+      std::memcpy(&v, entry->value, kReal10Bytes);
+    }
+    VsPushFloat10(&v);
+  }
+  return MacroCellStoreTop(cell);
 }
 
 int MacroCellWrittenFlag() { return (g_macroErrors.errorFlags & kMacErrCellWritten) != 0; }

@@ -395,10 +395,10 @@ TEST_F(InteractionCommands, GetWaitsForAKeyAndTheMacroGoesOnAfterIt) {
   EXPECT_EQ(CellTyped(Cell(0, 0)), "~");
   EXPECT_EQ(CellContentClass(Cell(1, 0)), 1);
   EXPECT_EQ(MacroKeyHandlerGet(), nullptr);
-  // A named key is written in braces.
+  // A named key is written in braces, by its short name.
   KeyQueuePut(6148, 1, 0);
   EXPECT_EQ(RunText("{GET A2}"), 0);
-  EXPECT_EQ(CellTyped(Cell(0, 1)), "{UP}");
+  EXPECT_EQ(CellTyped(Cell(0, 1)), "{U}");
 }
 
 TEST_F(InteractionCommands, GetWithoutAKeyKeepsWaiting) {

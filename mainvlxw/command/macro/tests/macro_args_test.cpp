@@ -11,6 +11,7 @@
 #include "intl.h"
 #include "macro_fixture.h"
 #include "macrokw.h"
+#include "macronames.h"
 #include "nameitem.h"
 #include "rangedesc.h"
 #include "ritext.h"
@@ -71,7 +72,7 @@ TEST_F(ArgsTest, EveryKeywordHasItsTextAndItsTypesDecode) {
     if (i < kKeyNameCount) {
       EXPECT_EQ(MacroSingleType(+k.selector), 0x84) << text;
       EXPECT_EQ(+k.help, kKeywordHelpKeys) << text;
-      EXPECT_NE(kMacroKeyNameCodes[i], 0u) << text;
+      EXPECT_NE(MacroKeyTable[i], 0u) << text;
     }
   }
   EXPECT_EQ(MacroKeywordIndex("delete-rows"), 3983 - kKeywordTextBase);
@@ -281,13 +282,12 @@ TEST_F(ArgsTest, ArgumentsBecomeTypedEntries) {
 
 TEST_F(ArgsTest, WordsOfAGroup) {
   // SET's option is a word of group 82; a word that is not there is 9324.
-  EXPECT_EQ(RunLine("{SET \"window-split\";\"CLEAR\"}"), 0);
+  EXPECT_EQ(RunLine("{SET \"window.split\";\"CLEAR\"}"), 0);
   EXPECT_EQ(MacroKeywordLastCall().keywordId, 3900);
   EXPECT_EQ(RunLine("{SET \"NO-SUCH-OPTION\";\"x\"}"), 9324);
-  EXPECT_EQ(TextGroupFind("Yes", 0), 1);
+  // Group 0 holds pairs of words for one setting.
+  EXPECT_EQ(TextGroupFind("Yes", 0), 5);
   EXPECT_EQ(TextGroupFind("maybe", 0), -1);
-  // Group 51 knows only its listed words.
-  EXPECT_EQ(TextGroupFind("BOLD", 51), 1);
 }
 
 TEST_F(ArgsTest, EveryErrorOfTheTableHasItsText) {

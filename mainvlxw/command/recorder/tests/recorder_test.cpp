@@ -172,16 +172,16 @@ TEST_F(RecorderTest, EscapesTheThreeBraceCharacters) {
 }
 
 TEST_F(RecorderTest, RepeatedMovementKeysBecomeOneItemWithACount) {
-  ASSERT_FALSE(Key(1).empty());
+  ASSERT_FALSE(Key(31).empty());
   RecordMacro("{%m}", 0, kKwB);
   for (int i = 0; i < 3; ++i) RecordMacroKey(key::kDown);
   const std::string head = "{" + T(kKwB) + "}\r\n";
-  EXPECT_EQ(Text(), head + "{" + Key(1) + " 3}");
+  EXPECT_EQ(Text(), head + "{" + Key(31) + " 3}");
   EXPECT_EQ(Rec().keyCount, 3);
   RecordKeyUndo();
-  EXPECT_EQ(Text(), head + "{" + Key(1) + " 2}");
+  EXPECT_EQ(Text(), head + "{" + Key(31) + " 2}");
   RecordKeyUndo();
-  EXPECT_EQ(Text(), head + "{" + Key(1) + "}");
+  EXPECT_EQ(Text(), head + "{" + Key(31) + "}");
   RecordKeyUndo();
   EXPECT_EQ(Text(), "{" + T(kKwB) + "}");
   EXPECT_EQ(Rec().keyCount, 0);
@@ -276,11 +276,23 @@ TEST_F(RecorderTest, KeyTextsOfTheMacroLanguage) {
     uint32_t key;
     int count;
     std::string want;
-  } cases[] = {{key::kEnter, 1, "~"}, {'~', 1, "{~}"}, {'x', 1, "x"}, {key::kUp, 1, "{" + Key(0) + "}"},
-               {key::kUp, 4, "{" + Key(0) + " 4}"}, {6184, 1, "{\\A}"}, {6209, 2, "{\\Z}{\\Z}"}};
+    int allForms = 0;
+  } cases[] = {{key::kEnter, 1, "~"},
+               {key::kEnter, 3, "~"},                      // every Enter is recorded on its own
+               {'~', 1, "{~}"},
+               {'x', 1, "x"},
+               {'x', 3, "xxx"},
+               {key::kUp, 1, "{" + Key(30) + "}"},         // the short form
+               {key::kUp, 1, "{" + Key(0) + "}", 1},       // the long form
+               {key::kUp, 4, "{" + Key(30) + " 4}"},
+               {6184, 1, "{\\A}"},
+               {6185, 2, "{\\B}{\\B}"},
+               {6209, 2, "{\\Z}{\\Z}"}};
   for (const Case& c : cases) {
-    ASSERT_GT(KeyToMacroText(text, c.key, c.count, 0), 0) << c.key;
+    EXPECT_EQ(KeyToMacroText(text, c.key, c.count, c.allForms), static_cast<int>(c.want.size())) << c.key;
     EXPECT_EQ(text, c.want);
   }
+  // A long run of one key stays within what one recorded item holds.
+  EXPECT_EQ(KeyToMacroText(text, 6185, 50, 0), 40);
   EXPECT_EQ(KeyToMacroText(text, 6214, 1, 0), 0) << "a key without a name";
 }
