@@ -32,6 +32,7 @@
 #include "formula.h"
 #include "intl.h"
 #include "macro.h"
+#include "macronames.h"
 #include "macromode.h"
 #include "mbcs.h"
 #include "namedict.h"
@@ -2157,6 +2158,42 @@ int PropertyTextValidate(PropertyRef reference, const char* text, void* record) 
     default:
       return 0;
   }
+}
+
+int AppPropertyByKeyword() {
+  if (VsDepth() < 1 || !(VsTopType() & kVsMaskText)) return 0;
+  const char* keyword = static_cast<const char*>(VsPeekSlot(0));
+  const PropertyRef* entry = PropertyNameEntry(TextGroupFind(keyword, kGroupPropertyNames));
+  if (entry == nullptr) return 0;
+  // The entry's flag field names a macro argument, which a formula has not.
+  const uint16_t property = PropertyRefNumber(*entry), designator = PropertyRefDesignator(*entry);
+  const uint16_t family = PropertyRefFamily(*entry);
+  if (family == kFamilyList) return 0;
+  const bool onStack = family == kFamilyReal || family == kFamilyRealToo || family == kFamilyNumber;
+  char out[kPropertyTextMax] = {};
+  PropStatus status = onStack ? kPropStatusOnStack : 0;
+  const int depth = VsDepth();
+  if (PropertyDispatch(property, designator, out, &status, kPropContextNone) != 0 || status == kPropStatusUnserved) {
+    VsDropMany(VsDepth() - depth);
+    return 0;
+  }
+  if (onStack) {
+    // The value went on top of the keyword, which it replaces.
+    if (VsDepth() == depth) return 0;
+    VsSwap();
+    VsDropOne();
+    return 1;
+  }
+  VsDropOne();
+  if (family == kFamilyState) {
+    int16_t w;
+    std::memcpy(&w, out, sizeof w);
+    VsPushShort(w);
+  } else {
+    out[sizeof out - 1] = '\0';
+    VsPushStringCopy(out);
+  }
+  return 1;
 }
 
 uint32_t CellProtectionState(uint32_t cell, uint16_t* out) {

@@ -367,6 +367,8 @@
   X(100, MacroKwLook) \
   X(101, MacroKwMenuCall) \
   X(102, MacroKwWait) \
+  X(114, MacroKwLet) \
+  X(115, MacroKwPut) \
   X(128, MacroKwForm) \
   X(132, MacroKwFormbreak) \
   X(133, MacroKwEditPaste) \
@@ -508,8 +510,6 @@
   X(110, MacroKwClose) \
   X(111, MacroKwOpen) \
   X(112, MacroKwRead) \
-  X(114, MacroKwLet) \
-  X(115, MacroKwPut) \
   X(116, MacroKwBeep) \
   X(117, MacroKwPrompt) \
   X(119, MacroKwContents) \

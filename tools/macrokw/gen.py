@@ -197,12 +197,16 @@ args("3748", lim(1, 2), 0x100 | lst([0x10, 8]))
 # The crosstab: the database range, the two heading fields and the value
 # field by name, and the summary kind (its number or its word).
 args("3864", lim(5, 5), 0x100 | lst([0x10, 8, 8, 8, 0x0C]))
+# The cell stores: LET (a cell, a value) and PUT (a range, column and row
+# offsets, a value); the value is a formula's result or else the text.
+args("3699", lim(2, 2), 0x100 | lst([0x10, 0x0C]))
+args("3700", lim(4, 4), 0x100 | lst([0x10, 0x84, 0x84, 0x0C]))
 # The input-range run: the input range, then the call table, the include
 # list and the exclude list; and its break, without arguments.
 args("3713", lim(1, 4), 0x100 | lst([0x10, 0x10, 0x10, 0x10]))
 args("3717", lim(0, 0), 0)
 
-BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | {3728, 3749} | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3778, 3783, 4025, 3946, 3947, 3733, 3734} | set(range(3736, 3740)) | set(range(3740, 3749)) | {3864} | {3713, 3717} | {3687} | set(range(3865, 3874))
+BUILT_IDS = set(range(3762, 3778)) | set(range(3779, 3782)) | set(range(3718, 3728)) | {3728, 3749} | set(range(3729, 3732)) | {3877, 3878, 3880, 3903} | set(range(3921, 3932)) | {3932, 3935, 3936} | set(range(3751, 3758)) | {3919, 3943, 3944, 3945} | set(range(3668, 3672)) | set(range(3684, 3687)) | {3782} | set(range(3784, 3793)) | set(range(3811, 3817)) | set(range(3881, 3891)) | {3778, 3783, 4025, 3946, 3947, 3733, 3734} | set(range(3736, 3740)) | set(range(3740, 3749)) | {3864} | {3713, 3717} | {3687} | {3699, 3700} | set(range(3865, 3874))
 
 rows = []
 for i in range(441):

@@ -39,6 +39,7 @@
 #include "addinmgr.h"
 #include "macro.h"
 #include "macro_internal.h"
+#include "macronames.h"
 #include "menus.h"
 #include "msgnum.h"
 #include "nameitem.h"
@@ -47,6 +48,7 @@
 #include "openfile.h"
 #include "pathobj.h"
 #include "pointermove.h"
+#include "recalc.h"
 #include "ritext.h"
 #include "valstack.h"
 #include "undo.h"
@@ -1584,4 +1586,123 @@ TEST_F(Properties, WithoutAFormatSetTheAttributeKindsAnswerNothing) {
   EXPECT_EQ(name.out, "");
   EXPECT_EQ(zoom, std::make_pair(0, int16_t(0)));
   EXPECT_EQ(get(135, 0x2802).out, "Head");
+}
+
+// An add-in names a property as macro text does, reads it through host
+// service 625 and sets it; typed values and names that are none are refused.
+namespace {
+
+PropertyRef namedRef(const char* name) {
+  const int index = TextGroupFind(name, kGroupPropertyNames);
+  const PropertyRef* r = PropertyNameEntry(index);
+  return r != nullptr ? *r : 0;
+}
+
+std::string gateGet(PropertyRef r) {
+  char out[kPropertyTextMax];
+  std::memset(out, 'x', sizeof out);
+  uint16_t status = 0;
+  const HostResult result = HostCall(&HostServiceGate, 625, PropertyRefWord(r), PropertyRefDesignator(r),
+                                     static_cast<void*>(out), &status, int16_t{-1});
+  if (result != 0 || status == kPropStatusUnserved) return "(refused)";
+  if (PropertyRefFamily(r) == 6) {
+    int16_t w;
+    std::memcpy(&w, out, sizeof w);
+    return std::to_string(w);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Properties, PropertiesNamedAsInMacroTextAreReadAndSetThroughTheGate) {
+  OpenFile();
+  const long double start = 12.5L;
+  const uint16_t iterations = 9;
+  const uint8_t manual = 1, automatic = 0, right = 1;
+  struct Case {
+    const char* name;
+    const void* value;
+    const char* reads;
+  };
+  const Case cases[] = {
+      {"Info.Title", "Budget 1997", "Budget 1997"},   // a text
+      {"fill.start", &start, "12.5"},                 // a real
+      {"Recalc.Iterations", &iterations, "9"},        // a 16-bit number
+      {"RECALC.MODE", &manual, "1"},                  // a state
+      {"Recalc.Mode", &automatic, "0"},
+      {"Label.Alignment", &right, "1"},
+  };
+  for (const Case& c : cases) {
+    const PropertyRef r = namedRef(c.name);
+    ASSERT_NE(r, 0u) << c.name;
+    uint16_t status = 0;
+    ASSERT_EQ(PropertySet(PropertyRefWord(r), PropertyRefDesignator(r), c.value, &status, kPropContextNone), 0)
+        << c.name;
+    EXPECT_EQ(gateGet(r), c.reads) << c.name;
+  }
+  // The file's size is read, never set.
+  const PropertyRef bytes = namedRef("Info.Bytes");
+  const long double any = 1;
+  EXPECT_EQ(PropertySet(PropertyRefWord(bytes), PropertyRefDesignator(bytes), &any, nullptr, kPropContextNone), 0);
+  EXPECT_NE(gateGet(bytes), "1");
+  // No property has a name that is not in the table.
+  EXPECT_EQ(namedRef("Recalc.Speed"), 0u);
+  EXPECT_EQ(namedRef(""), 0u);
+}
+
+TEST_F(Properties, ValuesTypedForANamedPropertyAreCheckedWithTheirMessages) {
+  const PropertyRef iterations = namedRef("Recalc.Iterations"), start = namedRef("Fill.Start"),
+                    range = namedRef("Sort.Range");
+  ASSERT_NE(iterations, 0u);
+  ASSERT_NE(start, 0u);
+  ASSERT_NE(range, 0u);
+  struct Case {
+    PropertyRef reference;
+    const char* text;
+    bool limited;
+    int result;
+  };
+  const Case cases[] = {
+      {iterations, "2.5", true, 9231}, {iterations, "0", true, 9250},  {iterations, "11", true, 9251},
+      {iterations, "", true, 9231},    {iterations, "4", true, 0},     {start, "seven", false, 9231},
+      {start, "3*4", false, 0},        {range, "no range!", false, 9452}, {range, "A1..B3", false, 0},
+  };
+  const int depth = VsDepth();
+  for (const Case& c : cases) {
+    PropLimits limits{kPropLimitsTag, 10, 1};
+    PropRangeRecord record{};
+    void* rec = c.limited ? static_cast<void*>(&limits) : PropertyRefFamily(c.reference) == 3 ? &record : nullptr;
+    EXPECT_EQ(PropertyTextValidate(c.reference, c.text, rec), c.result) << c.text;
+  }
+  EXPECT_EQ(VsDepth(), depth);
+}
+
+TEST_F(Properties, AKeywordThatNamesAPropertyBecomesItsValue) {
+  OpenFile();
+  const uint16_t iterations = 6;
+  ASSERT_EQ(PropertySet(577, 0x5000, &iterations, nullptr, kPropContextNone), 0);
+  ASSERT_EQ(PropertySet(44, 0x2000, "Plans", nullptr, kPropContextNone), 0);
+  const int depth = VsDepth();
+  VsPushStringCopy("recalc.iterations");
+  ASSERT_EQ(AppPropertyByKeyword(), 1);
+  ASSERT_EQ(VsDepth(), depth + 1);
+  EXPECT_EQ(VsPopShortTrunc(), 6);
+  VsPushStringCopy("Info.Title");
+  ASSERT_EQ(AppPropertyByKeyword(), 1);
+  char* title = VsPopString();
+  ASSERT_NE(title, nullptr);
+  EXPECT_STREQ(title, "Plans");
+  MemFree(title, static_cast<uint16_t>(std::strlen(title) + 1));
+  VsPushStringCopy("Recalc.Mode");
+  ASSERT_EQ(AppPropertyByKeyword(), 1);
+  EXPECT_EQ(VsPopShortTrunc(), RecalcIsAutomatic() ? 0 : 1);
+  // A word that names no property is left as it was.
+  VsPushStringCopy("no.such.property");
+  EXPECT_EQ(AppPropertyByKeyword(), 0);
+  char* left = VsPopString();
+  ASSERT_NE(left, nullptr);
+  EXPECT_STREQ(left, "no.such.property");
+  MemFree(left, static_cast<uint16_t>(std::strlen(left) + 1));
+  EXPECT_EQ(VsDepth(), depth);
 }

@@ -46,3 +46,6 @@ SLOT_DOUBLE(5)
 SLOT_DOUBLE(6)
 SLOT_DOUBLE(7)
 #undef SLOT_DOUBLE
+
+// Without the property service no keyword names an application property.
+VLX_TEST_DOUBLE int AppPropertyByKeyword() { return 0; }

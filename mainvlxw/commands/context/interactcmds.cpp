@@ -10,6 +10,7 @@
 
 #include "argref.h"
 #include "attrstore.h"
+#include "celladdr.h"
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "command.h"
@@ -541,6 +542,32 @@ int MacroKwLook() {
   char text[kKeyTextBytes] = "";
   if (const uint32_t key = KeySourcePeek()) KeyToMacroText(text, key, 1, 0);
   return MacroCellStoreLabel(cell, text);
+}
+
+// The cell stores of macro text: the value into a range's first cell, or
+// into the cell at the offsets from it, which must lie inside the range.
+namespace {
+constexpr uint16_t kMsgNotInRange = 9323;
+}  // namespace
+
+int MacroKwLet() {
+  RangeDesc r{};
+  if (!MacroArgRange(0, &r)) return kMsgNotInRange;
+  return MacroCellStoreArg(r.start, &MacroArgs()->entries[1]);
+}
+
+int MacroKwPut() {
+  RangeDesc r{};
+  if (!MacroArgRange(0, &r)) return kMsgNotInRange;
+  const int32_t column = MacroArgInteger(1), row = MacroArgInteger(2);
+  if (column < 0 || row < 0) return kMsgNotInRange;
+  uint16_t startColumn = 0, startRow = 0, endColumn = 0, endRow = 0, sheet = 0, endSheet = 0;
+  UnpackCellAddress(r.start, &startColumn, &startRow, &sheet);
+  UnpackCellAddress(r.end, &endColumn, &endRow, &endSheet);
+  const int32_t c = startColumn + column, w = startRow + row;
+  if (c > endColumn || w > endRow) return kMsgNotInRange;
+  return MacroCellStoreArg(MakeCellAddr(static_cast<unsigned>(c), sheet, static_cast<unsigned>(w)),
+                           &MacroArgs()->entries[3]);
 }
 
 int MacroKwGetLabel() { return InputCommand(kKwGetLabel); }

@@ -497,3 +497,41 @@ TEST_F(InteractionCommands, TheCellAccessOfTheDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The cell stores of macro text.
+
+TEST_F(InteractionCommands, LetAndPutStoreTheirValueAsItsKind) {
+  struct Case {
+    const char* macro;
+    int result;
+    CellAddr cell;
+    const char* typed;
+    int cellClass;
+  };
+  const Case cases[] = {
+      {"{LET A1;5}", 0, Cell(0, 0), "5", 2},
+      {"{LET A2;\"text\"}", 0, Cell(0, 1), "text", 1},
+      {"{LET A3;1+2}", 0, Cell(0, 2), "3", 2},
+      {"{LET A4..B9;@NA}", 0, Cell(0, 3), "NA", 5},      // the first cell of a range
+      {"{LET A5;\"two words\"}", 0, Cell(0, 4), "two words", 1},
+      {"{PUT C1..E3;2;2;7}", 0, Cell(4, 2), "7", 2},    // the range's last cell
+      {"{PUT C1..E3;0;1;\"x\"}", 0, Cell(2, 1), "x", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunText(c.macro), c.result) << c.macro;
+    EXPECT_EQ(CellContentClass(c.cell), c.cellClass) << c.macro;
+    if (c.cellClass == 1 || c.cellClass == 2) {
+      EXPECT_EQ(CellTyped(c.cell), c.typed) << c.macro;
+    }
+  }
+  // Offsets past the range or below zero store nothing.
+  for (const char* macro : {"{PUT C1..E3;3;0;1}", "{PUT C1..E3;0;3;1}", "{PUT C1..E3;-1;0;1}"}) {
+    EXPECT_EQ(RunText(macro), 9323) << macro;
+  }
+  EXPECT_EQ(CellContentClass(Cell(5, 0)), 0);
+  EXPECT_EQ(CellContentClass(Cell(2, 3)), 0);
+}
+
+}  // namespace
