@@ -468,6 +468,7 @@
   X(303, MacroKwMenubarSetAlt) \
   X(304, MacroKwMenuPopupAddAlt) \
   X(305, MacroKwMenuResetAlt) \
+  X(315, MacroKwSet) \
   X(318, MacroKwDataSort) \
   X(334, MacroKwIconSet) \
   X(336, MacroKwRangeFormat) \
@@ -593,7 +594,6 @@
   X(312, MacroKwFileRetrieve) \
   X(313, MacroKwFileSeal) \
   X(314, MacroKwFileSave) \
-  X(315, MacroKwSet) \
   X(316, MacroKwSheetRename) \
   X(317, MacroKwSheetNameRemove) \
   X(319, MacroKwVersionTool1) \

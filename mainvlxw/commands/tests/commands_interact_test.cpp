@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "addinprop.h"
 #include "cell_typed.h"
 #include "dialog_user.h"
 #include "command.h"
@@ -532,6 +533,48 @@ TEST_F(InteractionCommands, LetAndPutStoreTheirValueAsItsKind) {
   }
   EXPECT_EQ(CellContentClass(Cell(5, 0)), 0);
   EXPECT_EQ(CellContentClass(Cell(2, 3)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- SET: a property by its name.
+
+int16_t StateOf(uint16_t property, uint16_t designator) {
+  int16_t w = -1;
+  uint16_t status = 0;
+  PropertyDispatch(property, designator, &w, &status, kPropContextNone, sizeof w);
+  return w;
+}
+std::string TextOf(uint16_t property, uint16_t designator) {
+  char out[kPropertyTextMax] = {};
+  uint16_t status = 0;
+  PropertyDispatch(property, designator, out, &status, kPropContextNone, sizeof out);
+  return out;
+}
+
+TEST_F(InteractionCommands, SetGivesANamedPropertyItsValueWithinItsLimits) {
+  EXPECT_EQ(RunText("{SET \"Recalc.Iterations\";7}"), 0);
+  EXPECT_EQ(TextOf(577, 0x5000), "7");
+  // Iterations are counted 1 to 50: outside, nothing changes.
+  EXPECT_EQ(RunText("{SET \"Recalc.Iterations\";0}"), 9251);
+  EXPECT_EQ(RunText("{SET \"Recalc.Iterations\";51}"), 9250);
+  EXPECT_EQ(TextOf(577, 0x5000), "7");
+  // A state by a word of its group.
+  EXPECT_EQ(RunText("{SET \"Recalc.Mode\";\"Manual\"}"), 0);
+  EXPECT_EQ(StateOf(781, 0x6000), 1);
+  EXPECT_EQ(RunText("{SET \"recalc.mode\";\"automatic\"}"), 0);
+  EXPECT_EQ(StateOf(781, 0x6000), 0);
+  EXPECT_EQ(RunText("{SET \"Recalc.Mode\";\"Sometimes\"}"), 9324);
+  // A text.
+  EXPECT_EQ(RunText("{SET \"Info.Title\";\"Third quarter\"}"), 0);
+  EXPECT_EQ(TextOf(44, 0x2000), "Third quarter");
+  // A measurement with its unit, and one that is none.
+  EXPECT_EQ(RunText("{SET \"Print.Top-Margin\";\"1in\"}"), 0);
+  EXPECT_EQ(RunText("{SET \"Print.Top-Margin\";\"wide\"}"), 9231);
+  // No such option.
+  EXPECT_EQ(RunText("{SET \"Recalc.Speed\";1}"), 9324);
 }
 
 }  // namespace
