@@ -370,15 +370,35 @@ int PutItem(CellAddr cell, const Item& item, char prefix) {
   return CellPutLabel(cell, item.text.c_str(), prefix);
 }
 
+// The example copied over the cells: contents and formats, or in a sealed
+// file contents only, the example's protection lifted for the copy and put
+// back as it was.
+int CopyExample(const RangeDesc* example, const RangeDesc* dest) {
+  if (!FileSealed(CellAddrSheet(example->start))) return RangeCopyEx(example, dest, kCopyExample);
+  // The seal refuses attribute commands: the bits are written directly.
+  const std::vector<CellAddr> cells = CellsOf(example);
+  std::vector<uint32_t> words(cells.size());
+  for (size_t k = 0; k < cells.size(); ++k) {
+    AttrStripRead(cells[k], 1, &words[k], 0);
+    const uint32_t open = words[k] & ~kAttrProtected;
+    if (const int e = AttrStripWrite(cells[k], 1, &open, 0)) return e;
+  }
+  const int r = RangeCopyEx(example, dest, kCopyExampleSealed);
+  for (size_t k = 0; k < cells.size(); ++k)
+    if (const int e = AttrStripWrite(cells[k], 1, &words[k], 0); e != 0 && r == 0) return e;
+  return r;
+}
+
 // The source part repeated over the added part of a strip, the last
 // repetition cut short; `n` source cells.
-int RepeatOver(const std::vector<CellAddr>& cells, int n, uint16_t mode) {
+int RepeatOver(const std::vector<CellAddr>& cells, int n, bool formatsOnly) {
   for (size_t at = size_t(n); at < cells.size(); at += size_t(n)) {
     const size_t length = std::min(size_t(n), cells.size() - at);
     RangeDesc source{}, dest{};
     MakeRangeDesc(&source, cells[0], cells[length - 1]);
     MakeRangeDesc(&dest, cells[at], cells[at + length - 1]);
-    if (const int e = RangeCopyEx(&source, &dest, mode)) return e;
+    const int e = formatsOnly ? RangeCopyEx(&source, &dest, kCopyFormats) : CopyExample(&source, &dest);
+    if (e != 0) return e;
   }
   return 0;
 }
@@ -522,10 +542,7 @@ bool FillStepFind(FillExample* e, const CellAddr* cells, int count) {
 int FillSeriesByType(const RangeDesc* range, FillExample* e, bool copyAttrs, int skip, bool fromHandle) {
   const std::vector<CellAddr> cells = CellsOf(range);
   const RangeDesc first = OneCell(range->start);
-  if (!TakesSeries(e->type)) {
-    const bool sealed = FileSealed(CellAddrSheet(range->start));
-    return RangeCopyEx(&first, range, sealed ? kCopyExampleSealed : kCopyExample);
-  }
+  if (!TakesSeries(e->type)) return CopyExample(&first, range);
   const char prefix = fromHandle || e->prefix == 0 ? '\'' : e->prefix;
   Series series(*e);
   for (size_t k = 0; k < cells.size(); ++k) {
@@ -579,14 +596,13 @@ int FillByExampleCommand(const RangeDesc* range) {
 int FillStripByExample(const RangeDesc* strip, int exampleCells) {
   const std::vector<CellAddr> cells = CellsOf(strip);
   if (exampleCells < 1 || size_t(exampleCells) >= cells.size()) return 0;
-  const bool sealed = FileSealed(CellAddrSheet(strip->start));
   FillExample e;
   if (const int r = FillExampleAnalyze(cells[0], &e)) return r;
   bool series = TakesSeries(e.type);
   if (series && exampleCells >= 2) series = FillStepFind(&e, cells.data(), exampleCells) && e.stepFound;
-  if (!series) return RepeatOver(cells, exampleCells, sealed ? kCopyExampleSealed : kCopyExample);
+  if (!series) return RepeatOver(cells, exampleCells, false);
   if (const int r = FillSeriesByType(strip, &e, false, exampleCells, true)) return r;
-  if (const int r = RepeatOver(cells, exampleCells, kCopyFormats)) return r;
+  if (const int r = RepeatOver(cells, exampleCells, true)) return r;
   if (!IsLabelType(e.type)) return 0;
   // The repeated formats decide how the new labels align.
   for (size_t k = size_t(exampleCells); k < cells.size(); ++k) {

@@ -223,4 +223,22 @@ TEST_F(FillByExample, TheHandleStepsAcrossARow) {
   EXPECT_EQ(Get(At(4, 1)), "11");
 }
 
+// In a sealed file a label is copied without its formats, and the
+// example's protection is as it was after the copy.
+TEST_F(FillByExample, ASealedFileCopiesContentsOnly) {
+  Put(At(0, 0), "total");
+  RangeDesc first{};
+  MakeRangeDesc(&first, At(0, 0), At(0, 0));
+  ASSERT_EQ(RangeChangeAttrs(&first, kAttrFormatMask, kNumFmtDateDMY), 0);
+  ASSERT_EQ(FileSetSealed(kFile, 1, "pw", 0), 0);
+  EXPECT_EQ(FillColumn(0, 0, 2), 0);
+  ASSERT_EQ(FileSetSealed(kFile, 0, "pw", 0), 0);
+  EXPECT_EQ(Column(0, 0, 2), (std::vector<std::string>{"total", "total", "total"}));
+  uint32_t word = 0;
+  CellAttrWordsRead(At(0, 2), 1, &word);
+  EXPECT_NE(word & kAttrFormatMask, uint32_t(kNumFmtDateDMY)) << "no formats in a sealed file";
+  CellAttrWordsRead(At(0, 0), 1, &word);
+  EXPECT_NE(word & kAttrProtected, 0u) << "the example's protection is put back";
+}
+
 }  // namespace

@@ -258,4 +258,51 @@ TEST_F(SortKinds, MessageNumbersFollowTheirTexts) {
                                              "Oct", "Sep"}));
 }
 
+// Fields of every kind: blank, label, NA, number, ERR in that order
+// ascending, exactly reversed descending.
+struct MixedRecord {
+  char kind;    // b blank, l label, n number, a NA, e ERR
+  const char* text;
+  long double number;
+};
+std::vector<MixedRecord> g_mixed;
+void pushMixedField(const uint8_t* record, uint16_t) {
+  const MixedRecord& m = *reinterpret_cast<const MixedRecord*>(record);
+  switch (m.kind) {
+    case 'l': VsPushTyped(kVsStringRef, &m.text); break;
+    case 'n': {
+      long double v = m.number;
+      VsPushFloat10(&v);
+      break;
+    }
+    case 'a': VsPushNa(); break;
+    case 'e': VsPushErr(); break;
+    default: VsPushBlank();
+  }
+}
+
+TEST_F(SortKinds, QueryRecordsOfMixedKindsOrderByKind) {
+  g_mixed = {{'n', "", 5}, {'e', "", 0}, {'l', "pear", 0}, {'b', "", 0}, {'a', "", 0},
+             {'n', "", -1}, {'l', "apple", 0}, {'n', "", 12}, {'l', "fig", 0}, {'b', "", 0}, {'n', "", 0}};
+  const std::vector<std::string> ascending = {"b", "b", "apple", "fig", "pear", "NA", "-1", "0", "5", "12", "ERR"};
+  for (uint16_t order : {uint16_t(0), kSortKeyDescending}) {
+    std::vector<uint16_t> offsets;
+    for (size_t i = 0; i < g_mixed.size(); ++i) offsets.push_back(uint16_t(i * sizeof(MixedRecord)));
+    const uint16_t fields[] = {0}, orders[] = {order};
+    const SortRecordsSource source{offsets.data(), reinterpret_cast<const uint8_t*>(g_mixed.data()), fields, orders, 1,
+                                   pushMixedField, nullptr};
+    SortRecordsBind(&source);
+    ASSERT_EQ(IndexQuickSort(int(offsets.size()), kSortKindRecords), 0);
+    std::vector<std::string> got;
+    for (uint16_t o : offsets) {
+      const MixedRecord& m = g_mixed[o / sizeof(MixedRecord)];
+      got.push_back(m.kind == 'l' ? m.text : m.kind == 'a' ? "NA" : m.kind == 'e' ? "ERR" : m.kind == 'b' ? "b"
+                                                                                                        : std::to_string(int(m.number)));
+    }
+    std::vector<std::string> want = ascending;
+    if (order == kSortKeyDescending) want.assign(ascending.rbegin(), ascending.rend());
+    EXPECT_EQ(got, want) << order;
+  }
+}
+
 }  // namespace
