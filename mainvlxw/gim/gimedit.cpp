@@ -195,6 +195,16 @@ LRESULT CALLBACK GimeditWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       break;
     case kMsgElementOf:
       return static_cast<LRESULT>(FarRefOf(c));
+    case WM_ENABLE:
+    case WM_SHOWWINDOW:
+      // The attached buttons follow the field.
+      if (const EditData* d = c != nullptr && OwnEdit(c) ? DataOf(c) : nullptr) {
+        for (int i = 0; i < d->attachedCount && i < 3; ++i) {
+          if (message == WM_ENABLE) EnableWindow(d->attached[i], wParam != 0);
+          else if (d->attachedShown != 0) ShowWindow(d->attached[i], wParam != 0 ? SW_SHOWNA : SW_HIDE);
+        }
+      }
+      break;
     default:
       break;
   }
@@ -238,38 +248,102 @@ void GimeditUnregister(HINSTANCE instance) {
 
 namespace {
 
-// The range button (style byte 42 bit 4): a square "GimODPButton" at the
-// field's right edge, its id the field's + 50, whose press comes to the
-// field as 2108 with 283; the field is narrowed to make room.
+// The buttons attached at a field's right, each a square "GimODPButton"
+// child of the dialog: the range button (style byte 42 bit 4), whose press
+// comes to the field as 2108 with 283; the spin button (style dword 46 of
+// 512, 1024 or 2048), whose halves hand the field Up and Down; and the list
+// button (style byte 47 bit 4, id 292), which opens and closes the
+// partner list. The field is narrowed to make room.
 constexpr uint8_t kStyle42RangeButton = 0x10;
+constexpr uint8_t kStyle47ListButton = 0x10;
+constexpr uint32_t kStyleBSpinButtonMask = 0x0E00;
 constexpr uint16_t kRangeButtonFaces[2] = {283, 284};
+constexpr uint16_t kSpinButtonFaces[3] = {265, 267, 269};
+// The list button's faces: pressed and at rest while its list is closed,
+// then the same while it is open.
+constexpr uint16_t kListButtonFaces[4] = {293, 292, 296, 294};
 constexpr uint16_t kAttachedIdOffset = 50;
+constexpr uint16_t kListButtonId = 292;
 constexpr int kAttachedGap = 2;
+constexpr int kAttachedMost = 3;
 
-void RangeButtonAttach(DlgControl* control, EditData* d, HWND dialog) {
-  if ((DlgElementByte(control, 42) & kStyle42RangeButton) == 0 || d->attachedCount != 0) return;
+bool HasSpinButton(const DlgControl* c) {
+  const uint32_t spin = c->styleB & kStyleBSpinButtonMask;
+  return spin == 0x0200 || spin == 0x0400 || spin == 0x0800;
+}
+bool HasListButton(const DlgControl* c) { return (DlgElementByte(c, 47) & kStyle47ListButton) != 0; }
+
+HWND AttachedListButton(const DlgControl* c, const EditData* d) {
+  for (int i = 0; i < d->attachedCount && i < kAttachedMost; ++i)
+    if (d->attached[i] != 0 && GetDlgCtrlID(d->attached[i]) == kListButtonId) return d->attached[i];
+  (void)c;
+  return 0;
+}
+
+// The field's full width is kept in the first button's window word while
+// the buttons are laid out, so that hiding them gives the width back.
+void AttachedLayOut(DlgControl* control, EditData* d, bool shown) {
   const HWND edit = static_cast<HWND>(control->window);
+  const DlgHeader* h = DlgHeaderOf(control);
+  if (edit == 0 || h == nullptr || d->attachedCount == 0) return;
+  const HWND dialog = static_cast<HWND>(h->window);
   RECT r{};
   GetWindowRect(edit, &r);
   POINT corner{r.left, r.top};
   ScreenToClient(dialog, &corner);
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  const DlgHeader* h = DlgHeaderOf(control);
-  const bool threeD = h != nullptr && (h->flags & kDlgHdrNo3D) == 0;
+  const int height = r.bottom - r.top;
+  const bool threeD = (h->flags & kDlgHdrNo3D) == 0;
   const int side = height + (threeD ? 2 : 0);
-  if (width <= side + kAttachedGap) return;
-  const HWND button = CreateWindow(kODPButtonClass, nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                   corner.x + width - side, corner.y - (side - height) / 2, side, side, dialog,
-                                   static_cast<HMENU>(control->id + kAttachedIdOffset),
-                                   static_cast<HINSTANCE>(GetWindowWord(dialog, GWW_HINSTANCE)), nullptr);
-  if (button == 0) return;
-  if (ODPButtonSetup(button, kRangeButtonFaces, control, 2, kODPReports | kODPReportAs283, 0, 0) != 0) {
-    DestroyWindow(button);
-    return;
+  const int room = d->attachedCount * side + kAttachedGap;
+  int width = r.right - r.left;
+  if (d->attachedShown != 0) width += room;   // the field's own width
+  if (shown) {
+    if (width <= room) return;
+    MoveWindow(edit, corner.x, corner.y, width - room, height, TRUE);
+    for (int i = 0; i < d->attachedCount; ++i) {
+      MoveWindow(d->attached[i], corner.x + width - (d->attachedCount - i) * side, corner.y - (side - height) / 2,
+                 side, side, TRUE);
+      ShowWindow(d->attached[i], SW_SHOWNA);
+    }
+  } else {
+    for (int i = 0; i < d->attachedCount; ++i) ShowWindow(d->attached[i], SW_HIDE);
+    if (d->attachedShown != 0) MoveWindow(edit, corner.x, corner.y, width, height, TRUE);
   }
-  MoveWindow(edit, corner.x, corner.y, width - side - kAttachedGap, height, TRUE);
-  d->attached[d->attachedCount++] = button;
-  d->attachedShown = 1;
+  d->attachedShown = shown ? 1 : 0;
+}
+
+// Made once, when the field is bound to its window. A button whose faces
+// cannot be made still clicks (the failure is reported).
+void AttachedCreate(DlgControl* control, EditData* d, HWND dialog) {
+  if (d->attachedCount != 0) return;
+  struct Wanted {
+    bool wanted;
+    uint16_t id;
+    const uint16_t* faces;
+    uint16_t kind;
+    uint32_t flags;
+  } const wanted[kAttachedMost] = {
+      {(DlgElementByte(control, 42) & kStyle42RangeButton) != 0, static_cast<uint16_t>(control->id + kAttachedIdOffset),
+       kRangeButtonFaces, 2, kODPReports | kODPReportAs283},
+      {HasSpinButton(control), static_cast<uint16_t>(control->id + kAttachedIdOffset), kSpinButtonFaces, 3, kODPSpin},
+      {HasListButton(control), kListButtonId, kListButtonFaces, 4, kODPReports},
+  };
+  const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(dialog, GWW_HINSTANCE));
+  RECT r{};
+  GetWindowRect(static_cast<HWND>(control->window), &r);
+  const DlgHeader* h = DlgHeaderOf(control);
+  const int side = (r.bottom - r.top) + (h != nullptr && (h->flags & kDlgHdrNo3D) == 0 ? 2 : 0);
+  for (const Wanted& w : wanted) {
+    if (!w.wanted || d->attachedCount >= kAttachedMost) continue;
+    const HWND button = CreateWindow(kODPButtonClass, nullptr, WS_CHILD | BS_OWNERDRAW, 0, 0, side, side, dialog,
+                                     static_cast<HMENU>(w.id), instance, nullptr);
+    if (button == 0) continue;
+    ODPButtonSetup(button, w.faces, control, w.kind, w.flags, 0, 0);
+    d->attached[d->attachedCount++] = button;
+  }
+  AttachedLayOut(control, d, (control->flags & kDlgFlagHidden) == 0);
+  if (control->flags & kDlgFlagDisabled)
+    for (int i = 0; i < d->attachedCount; ++i) EnableWindow(d->attached[i], FALSE);
 }
 
 int32_t Bind(DlgControl* control, EditData* d) {
@@ -284,7 +358,7 @@ int32_t Bind(DlgControl* control, EditData* d) {
   }
   SendMessage(w, EM_LIMITTEXT, d->maxChars, 0);
   WindowRewrite(control, d);
-  RangeButtonAttach(control, d, static_cast<HWND>(h->window));
+  AttachedCreate(control, d, static_cast<HWND>(h->window));
   return 0;
 }
 
@@ -577,6 +651,71 @@ int32_t ControlKey(DlgControl* c, EditData* d, HWND owner, uint32_t key) {
       return -1;
   }
 }
+
+// The partner list control (style byte 42 bit 1): its id is the first word
+// of the style table.
+constexpr uint16_t kMsgAttachedPress = 2108, kMsgPartnerOf = 2137, kMsgAttachedEnable = 2139,
+                   kMsgPartnerClosed = 2141, kMsgAttachedShow = 2146, kMsgPartnerFollow = 2169,
+                   kMsgPartnerKey = 2135, kMsgListFollow = 2156;
+constexpr uint8_t kStyle43PartnerFollows = 0x20, kStyle47PartnerKey = 0x20;
+constexpr int32_t kNoPartner = -10;
+
+DlgControl* Partner(DlgControl* c) {
+  if ((DlgElementByte(c, 42) & kStyle42Partner) == 0) return nullptr;
+  const uint16_t table = DlgElementWord(c, 54);
+  uint16_t size = 0;
+  const uint8_t* base = DefinitionBlockOf(c, &size);
+  if (base == nullptr || table == 0 || table + 2u > size) return nullptr;
+  DlgControl* partner = DlgControlById(DlgHeaderOf(c), DefWord(base, size, table));
+  return partner != c ? partner : nullptr;
+}
+
+// The partner list follows the field's text: the item the text begins
+// with is shown, and becomes current when the whole text is its own.
+int32_t PartnerFollow(DlgControl* c, EditData* d, HWND owner) {
+  DlgControl* partner = Partner(c);
+  if (partner == nullptr) return kNoPartner;
+  DlgSend(partner, owner, kMsgListFollow, 0, 1, reinterpret_cast<LPARAM>(d->stored != nullptr ? d->stored : ""));
+  return 0;
+}
+
+void ListButtonFaces(DlgControl* c, EditData* d, bool open) {
+  if (const HWND button = AttachedListButton(c, d)) SendMessage(button, kODPSwitchFaces, open ? 1 : 0, 0);
+}
+
+bool PartnerOpen(const DlgControl* partner) { return partner != nullptr && (partner->flags & kDlgFlagHidden) == 0; }
+
+void PartnerClose(DlgControl* c, EditData* d, HWND owner) {
+  DlgControl* partner = Partner(c);
+  if (PartnerOpen(partner)) DlgSend(partner, owner, kDlgShow, 0, 0, 0);
+  ListButtonFaces(c, d, false);
+}
+
+// The list button opens the partner list at the field's text, or closes
+// it; the field keeps the focus.
+int32_t PartnerToggle(DlgControl* c, EditData* d, HWND owner) {
+  DlgControl* partner = Partner(c);
+  if (partner == nullptr) return kNoPartner;
+  if (PartnerOpen(partner)) {
+    PartnerClose(c, d, owner);
+    return 0;
+  }
+  PartnerFollow(c, d, owner);
+  DlgSend(partner, owner, kDlgShow, 0, 1, 0);
+  DlgSend(partner, owner, kDlgUpdate, 0, 0, 0);
+  ListButtonFaces(c, d, true);
+  return 0;
+}
+
+// After a key: the partner list follows the text, or the partner is told
+// of the key, as the style asks.
+void PartnerAfterKey(DlgControl* c, EditData* d, HWND owner, LPARAM key) {
+  if (DlgElementByte(c, 43) & kStyle43PartnerFollows) PartnerFollow(c, d, owner);
+  if (DlgElementByte(c, 47) & kStyle47PartnerKey) {
+    if (DlgControl* partner = Partner(c)) DlgSend(partner, owner, kMsgPartnerKey, 0, 0, key);
+  }
+}
+
 }  // namespace
 
 int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
@@ -644,8 +783,38 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
         d->attachedCount = d->attachedShown = 0;
         return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
       case kDlgNotify:
-        if (wParam == kDlgNoteMoved) EditFinished(control);
+        if (wParam == kDlgNoteMoved) {
+          EditFinished(control);
+          // Leaving for anything but the partner list closes it.
+          if (AttachedListButton(control, d) != 0 && reinterpret_cast<DlgControl*>(lParam) != Partner(control))
+            PartnerClose(control, d, owner);
+        }
         return DlgDefaultProc(control, owner, message, extra, wParam, lParam);
+      case kMsgAttachedPress:
+        if (wParam == kListButtonId || lParam == kListButtonId) return PartnerToggle(control, d, owner);
+        if (lParam == BN_CLICKED) return 0;
+        return EditClassProc(control, owner, kDlgKey, 0, 0, lParam);
+      case kMsgPartnerOf: {
+        DlgControl* partner = Partner(control);
+        if (partner == nullptr) return kNoPartner;
+        if (lParam != 0) *reinterpret_cast<DlgControl**>(lParam) = partner;
+        return 0;
+      }
+      case kMsgPartnerClosed: {
+        ListButtonFaces(control, d, false);
+        DlgControl* partner = Partner(control);
+        if (partner == nullptr) return kNoPartner;
+        DlgSend(partner, owner, kMsgPartnerClosed, extra, wParam, lParam);
+        return 0;
+      }
+      case kMsgPartnerFollow:
+        return PartnerFollow(control, d, owner);
+      case kMsgAttachedEnable:
+        for (int i = 0; i < d->attachedCount && i < kAttachedMost; ++i) EnableWindow(d->attached[i], wParam != 0);
+        return 0;
+      case kMsgAttachedShow:
+        AttachedLayOut(control, d, wParam != 0);
+        return 0;
       case kDlgKey: {
         const std::string before(d->shown != nullptr ? d->shown : "", d->shown != nullptr ? d->shownLength : 0);
         const HWND clip = control->window != 0 ? control->window : owner;
@@ -653,6 +822,7 @@ int32_t EditClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_
         if (r == -1) r = EditDataMessage(control, d, owner, message, extra, wParam, lParam);
         const bool changed = d->shown != nullptr && before != std::string(d->shown, d->shownLength);
         Changed(control, d, changed);
+        PartnerAfterKey(control, d, owner, lParam);
         return r;
       }
       case kEditSetText: case kEditClear: case kEditReplaceSel: case kEditDeleteToEnd:

@@ -886,7 +886,12 @@ int32_t ListBoxClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t e
       return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
     case kDlgApply:
       if (d == nullptr) return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
-      return Bind(c, d);
+      if (const int32_t r = Bind(c, d); r != 0) return r;
+      // A list that starts hidden (a partner's drop-down list) or disabled
+      // shows so from the start.
+      if (c->window != 0 && (c->flags & kDlgFlagHidden)) ShowWindow(c->window, SW_HIDE);
+      if (c->window != 0 && (c->flags & kDlgFlagDisabled)) EnableWindow(c->window, FALSE);
+      return 0;
     case kDlgHelp: {
       if (d == nullptr || (c->styleA & (kStyleAHelpAt | kStyleAHelpBrace)) == 0)
         return DlgDefaultProc(c, owner, message, extra, wParam, lParam);

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint16_t kMsgNoWindow = 9469;
-constexpr uint16_t kInitialRepeat = 300;
 
 struct Globals {
   WNDPROC buttonProc = nullptr;
@@ -83,11 +82,24 @@ void FacesDelete(ODPButtonRecord* r) {
 
 int RecordOffset() { return g.buttonBytes + 4; }
 
+// The face for the state the item is drawn in: a spin button shows the
+// half held down (its faces are at rest, Up held, Down held); a list
+// button its second pair while its list is open; others pressed or up.
+HBITMAP FaceFor(HWND w, const ODPButtonRecord* r, const DRAWITEMSTRUCT* di) {
+  if (r->flags & kODPSpin) {
+    const int i = r->half <= 2 ? r->half : 0;
+    return r->faces[i] != 0 ? r->faces[i] : r->faces[0];
+  }
+  const bool pressed = (di->itemState & ODS_SELECTED) != 0 && GetFocus() == w;
+  const int pair = r->kind == 4 && r->secondFaces ? 2 : 0;
+  const int i = pair + (pressed ? 0 : 1);
+  return r->faces[i] != 0 ? r->faces[i] : r->faces[pair];
+}
+
 void Draw(HWND w, const DRAWITEMSTRUCT* di) {
   const ODPButtonRecord* r = ODPButtonRecordOf(w);
   if (r == nullptr || di == nullptr) return;
-  const bool pressed = (di->itemState & ODS_SELECTED) != 0;
-  const HBITMAP face = r->faces[pressed ? 0 : 1] != 0 ? r->faces[pressed ? 0 : 1] : r->faces[0];
+  const HBITMAP face = FaceFor(w, r, di);
   if (face == 0) return;
   BITMAP info{};
   GetObject(face, sizeof info, &info);
@@ -100,26 +112,92 @@ void Draw(HWND w, const DRAWITEMSTRUCT* di) {
          SRCCOPY);
   SelectObject(from, old);
   DeleteDC(from);
+  // The hover frame: one pixel just outside the button, on the parent.
+  if ((r->flags & kODPHover) && (di->itemState & ODS_FOCUS)) {
+    const HWND parent = GetParent(w);
+    RECT box{};
+    GetWindowRect(w, &box);
+    POINT corner{box.left, box.top};
+    ScreenToClient(parent, &corner);
+    const HDC dc = GetDC(parent);
+    if (dc != 0) {
+      const RECT frame{static_cast<int16_t>(corner.x - 1), static_cast<int16_t>(corner.y - 1),
+                       static_cast<int16_t>(corner.x + box.right - box.left + 1),
+                       static_cast<int16_t>(corner.y + box.bottom - box.top + 1)};
+      FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      ReleaseDC(parent, dc);
+    }
+  }
 }
 
-// A click of a button that reports presses goes to its owner as 2108 with
-// the button's id.
-void Press(HWND w) {
-  ODPButtonRecord* r = ODPButtonRecordOf(w);
-  if (r == nullptr || !(r->flags & kODPReports) || r->owner == nullptr) return;
-  if ((r->flags & kODPSpin) && r->repeating) return;
-  const uint16_t id = (r->flags & kODPReportAs283) ? 283 : static_cast<uint16_t>(GetDlgCtrlID(w));
-  int32_t rc = 0;
-  if (r->flags & kODPOwnerWindow) {
-    rc = static_cast<int32_t>(SendMessage(static_cast<HWND>(reinterpret_cast<uintptr_t>(r->owner)),
-                                          kODPPressMessage, id, 0));
-  } else {
-    rc = DlgSend(static_cast<DlgControl*>(r->owner), GetParent(w), kODPPressMessage, 0, id, 0);
-  }
+void Reported(int32_t rc) {
   if (rc < 0 && rc != kDlgHandled) {
     SetError(static_cast<int16_t>(rc));
     ReportError();
   }
+}
+
+// A click of a button that reports presses goes to its owner as 2108 with
+// the button's id.
+void Press(HWND w, uint16_t notification) {
+  ODPButtonRecord* r = ODPButtonRecordOf(w);
+  if (r == nullptr || !(r->flags & kODPReports) || r->owner == nullptr) return;
+  if ((r->flags & kODPSpin) && r->repeating) return;
+  if ((r->flags & kODPBound) && (r->flags & kODPWhileFocused) && GetFocus() != w) return;
+  const uint16_t id = (r->flags & kODPReportAs283) ? 283 : static_cast<uint16_t>(GetDlgCtrlID(w));
+  if (r->flags & kODPOwnerWindow) {
+    Reported(static_cast<int32_t>(SendMessage(static_cast<HWND>(reinterpret_cast<uintptr_t>(r->owner)),
+                                              kODPPressMessage, id, notification)));
+  } else {
+    Reported(DlgSend(static_cast<DlgControl*>(r->owner), GetParent(w), kODPPressMessage, 0, id, notification));
+  }
+}
+
+// One step of a spin button: Up for the upper half, Down for the lower; an
+// owner window is told the half itself.
+void SpinStep(HWND w, ODPButtonRecord* r) {
+  if (r->half == 0 || r->owner == nullptr) return;
+  if (r->flags & kODPOwnerWindow) {
+    Reported(static_cast<int32_t>(SendMessage(static_cast<HWND>(reinterpret_cast<uintptr_t>(r->owner)),
+                                              kODPPressMessage, r->half, 0)));
+  } else {
+    Reported(DlgSend(static_cast<DlgControl*>(r->owner), GetParent(w), kODPPressMessage, 0, 0,
+                     r->half == 1 ? kODPKeyUp : kODPKeyDown));
+  }
+}
+
+POINT PointOf(LPARAM lp) {
+  return POINT{static_cast<int16_t>(LOWORD(static_cast<DWORD>(lp))), static_cast<int16_t>(HIWORD(static_cast<DWORD>(lp)))};
+}
+
+bool Inside(HWND w, POINT p) {
+  RECT c{};
+  GetClientRect(w, &c);
+  return p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom;
+}
+
+void SpinStop(HWND w, ODPButtonRecord* r) {
+  if (r->repeating) KillTimer(w, kODPSpinTimer);
+  r->repeating = 0;
+  r->repeatInterval = kODPSpinFirstMs;
+  r->half = 0;
+  if (GetCapture() == w) ReleaseCapture();
+  InvalidateRect(w, nullptr, FALSE);
+}
+
+// After a click the focus goes back where the user was typing: to the
+// owning field (a range field's only when the release missed the button),
+// else to the window kept for it.
+void FocusBack(HWND w, ODPButtonRecord* r, bool releasedOutside) {
+  HWND to = 0;
+  if (r->flags & kODPOwnerWindow) {
+    to = static_cast<HWND>(reinterpret_cast<uintptr_t>(r->owner));
+  } else if (const auto* owner = static_cast<const DlgControl*>(r->owner); owner != nullptr && owner->window != 0) {
+    const bool rangeOwner = (reinterpret_cast<const uint8_t*>(owner)[42] & 0x10) != 0;
+    if (!rangeOwner || releasedOutside) to = static_cast<HWND>(owner->window);
+  }
+  if (to == 0) to = r->returnFocus;
+  if (to != 0 && IsWindow(to) && GetFocus() == w) SetFocus(to);
 }
 
 LRESULT CallSystem(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -127,9 +205,10 @@ LRESULT CallSystem(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK ODPButtonProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  ODPButtonRecord* r = m == WM_DESTROY || m >= WM_USER ? ODPButtonRecordOf(w) : nullptr;
   switch (m) {
     case WM_DESTROY: {
-      ODPButtonRecord* r = ODPButtonRecordOf(w);
+      if (r != nullptr && r->repeating) KillTimer(w, kODPSpinTimer);
       const LRESULT rc = CallSystem(w, m, wp, lp);
       if (r != nullptr) {
         FacesDelete(r);
@@ -141,8 +220,8 @@ LRESULT CALLBACK ODPButtonProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       return rc;
     }
     case WM_SIZE:
-      if (ODPButtonRecord* r = ODPButtonRecordOf(w); r != nullptr && (r->flags & kODPSpin))
-        r->diagonal = LOWORD(static_cast<DWORD>(lp));
+      if (ODPButtonRecord* b = ODPButtonRecordOf(w); b != nullptr && (b->flags & kODPSpin))
+        b->diagonal = LOWORD(static_cast<DWORD>(lp));
       break;
     case WM_DRAWITEM:
       Draw(w, reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
@@ -153,8 +232,77 @@ LRESULT CALLBACK ODPButtonProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
       // The parent reflects the system button's click to the button.
-      if (HIWORD(static_cast<DWORD>(lp)) == BN_CLICKED) Press(w);
+      if (HIWORD(static_cast<DWORD>(lp)) == BN_CLICKED) Press(w, BN_CLICKED);
       return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      ODPButtonRecord* b = ODPButtonRecordOf(w);
+      if (b == nullptr || !(b->flags & kODPSpin)) break;
+      if (!DlgMouseLatch(static_cast<uint16_t>(m))) return 0;
+      // A spin half steps at once and then repeats while it is held.
+      b->half = static_cast<uint16_t>(ODPButtonHitHalfOf(w, PointOf(lp)));
+      if (b->half == 0) return 0;
+      SpinStep(w, b);
+      b->repeatInterval = kODPSpinFirstMs;
+      b->repeating = SetTimer(w, kODPSpinTimer, b->repeatInterval, nullptr) != 0 ? 1 : 0;
+      SetCapture(w);
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    }
+    case WM_TIMER: {
+      ODPButtonRecord* b = ODPButtonRecordOf(w);
+      if (wp != kODPSpinTimer || b == nullptr || !b->repeating) break;
+      if (b->half != 0) SpinStep(w, b);
+      if (b->repeatInterval != kODPSpinRepeatMs) {
+        b->repeatInterval = kODPSpinRepeatMs;
+        SetTimer(w, kODPSpinTimer, b->repeatInterval, nullptr);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      ODPButtonRecord* b = ODPButtonRecordOf(w);
+      if (b == nullptr || !(b->flags & kODPSpin) || !b->repeating) break;
+      // The half under the mouse is the one held; off the button none is.
+      const uint16_t half = static_cast<uint16_t>(ODPButtonHitHalfOf(w, PointOf(lp)));
+      if (half != b->half) {
+        b->half = half;
+        InvalidateRect(w, nullptr, FALSE);
+      }
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      ODPButtonRecord* b = ODPButtonRecordOf(w);
+      if (b == nullptr) break;
+      const bool outside = !Inside(w, PointOf(lp));
+      if (b->flags & kODPSpin) {
+        SpinStop(w, b);
+        FocusBack(w, b, outside);
+        return 0;
+      }
+      const LRESULT rc = CallSystem(w, m, wp, lp);
+      if (!(b->flags & kODPBound)) {
+        // The system button has finished the click (and reported it).
+        if (ODPButtonRecordOf(w) == b) FocusBack(w, b, outside);
+      } else if (!outside && b->owner != nullptr) {
+        Reported(DlgSend(static_cast<DlgControl*>(b->owner), GetParent(w), kDlgNotify, 0, 4, 0));
+      }
+      return rc;
+    }
+    case kODPListClosed:
+      if (r == nullptr || r->kind != 4) break;
+      if (lp != 0) *reinterpret_cast<uint16_t*>(lp) = r->secondFaces ? 0 : 1;
+      return 1;
+    case kODPAsk2094:
+      return 1;
+    case kODPSwitchFaces:
+      if (r == nullptr || r->kind != 4) break;
+      if ((wp != 0) != (r->secondFaces != 0)) {
+        r->secondFaces = wp != 0 ? 1 : 0;
+        InvalidateRect(w, nullptr, FALSE);
+      }
+      return 0;
+    case kODPReturnFocus:
+      return r != nullptr ? static_cast<LRESULT>(r->returnFocus) : 0;
     default:
       break;
   }
@@ -202,7 +350,7 @@ int32_t ODPButtonSetup(HWND window, const uint16_t* faceIds, void* owner, uint16
     // Without a record the button still clicks as a system button.
     if (block == nullptr) return 0;
     r = new (block) ODPButtonRecord{};
-    r->repeatInterval = kInitialRepeat;
+    r->repeatInterval = kODPSpinFirstMs;
     r->focusOwner = static_cast<HWND>(1);
     SetWindowLong(window, RecordOffset(), static_cast<LONG>(FarRefOf(r)));
   }
@@ -211,6 +359,13 @@ int32_t ODPButtonSetup(HWND window, const uint16_t* faceIds, void* owner, uint16
   r->kind = std::min<uint16_t>(kind, 4);
   r->flags = flags;
   r->faceSource = source;
+  r->half = 0;
+  r->secondFaces = 0;
+  if (flags & kODPSpin) {
+    RECT c{};
+    GetClientRect(window, &c);
+    r->diagonal = static_cast<uint16_t>(c.right - c.left);
+  }
   if (size <= 0) {
     RECT c{};
     GetClientRect(window, &c);
@@ -224,6 +379,23 @@ int32_t ODPButtonSetup(HWND window, const uint16_t* faceIds, void* owner, uint16
   if (rc != 0) FaceFailed();
   InvalidateRect(window, nullptr, FALSE);
   return rc;
+}
+
+int ODPButtonHitHalf(HWND window, POINT point, uint16_t diagonal) {
+  if (window == 0 || !Inside(window, point)) return 0;
+  return point.x + point.y < diagonal ? 1 : 2;
+}
+
+int ODPButtonHitHalfOf(HWND window, POINT point) {
+  const ODPButtonRecord* r = ODPButtonRecordOf(window);
+  uint16_t diagonal = r != nullptr ? r->diagonal : 0;
+  if (diagonal == 0) {
+    // Before its first WM_SIZE the button's width divides it.
+    RECT c{};
+    GetClientRect(window, &c);
+    diagonal = static_cast<uint16_t>(c.right - c.left);
+  }
+  return ODPButtonHitHalf(window, point, diagonal);
 }
 
 void ODPButtonSetOwner(HWND window, void* owner) {

@@ -11,9 +11,20 @@ struct DlgControl;
 
 constexpr const char* kODPButtonClass = "GimODPButton";
 // Flags of the button record.
-constexpr uint32_t kODPReports = 0x0001, kODPSpin = 0x0002, kODPOwnerWindow = 0x0008, kODPFocusBack = 0x0020,
-                   kODPFramed = 0x0040, kODPBound = 0x0080, kODPReportAs283 = 0x0200;
+constexpr uint32_t kODPReports = 0x0001, kODPSpin = 0x0002, kODPWhileFocused = 0x0004, kODPOwnerWindow = 0x0008,
+                   kODPHover = 0x0010, kODPFocusBack = 0x0020, kODPFramed = 0x0040, kODPBound = 0x0080,
+                   kODPReportAs283 = 0x0200;
 constexpr uint16_t kODPPressMessage = 2108;
+// Messages the button answers beyond the system button's: whether a list
+// button's list is closed, switch a list button's faces, the window that
+// gets the focus back after a press.
+constexpr uint16_t kODPListClosed = 2072, kODPAsk2094 = 2094, kODPSwitchFaces = 2139, kODPReturnFocus = 2153;
+// The spin button repeats its step on timer 10: first after 300 ms, then
+// every 100 ms while its half stays pressed.
+constexpr UINT kODPSpinTimer = 10;
+constexpr uint16_t kODPSpinFirstMs = 300, kODPSpinRepeatMs = 100;
+// The keys a spin half hands its owner.
+constexpr uint16_t kODPKeyUp = 6148, kODPKeyDown = 6149;
 
 // The button record (in the dialog heap), fields in their order.
 struct ODPButtonRecord {
@@ -29,6 +40,9 @@ struct ODPButtonRecord {
   uint16_t faceSource;
   HBITMAP frameFace;
   HWND focusOwner;
+  // A list button's state: 1 while its list is open (its second pair of
+  // faces shows).
+  uint8_t secondFaces;
 };
 
 // Registers (counted) / unregisters the class. 0 or 9469.
@@ -40,5 +54,10 @@ void ODPButtonUnregister(HINSTANCE instance);
 int32_t ODPButtonSetup(HWND window, const uint16_t* faceIds, void* owner, uint16_t kind, uint32_t flags,
                        int16_t size, uint16_t source);
 void ODPButtonSetOwner(HWND window, void* owner);
+// ODPButtonHitHalf: 0 when the point (client coordinates) lies outside the
+// button, else 1 for the upper-left half (x + y below the diagonal) and 2
+// for the lower-right; ODPButtonHitHalfOf uses the button's own diagonal.
+int ODPButtonHitHalf(HWND window, POINT point, uint16_t diagonal);
+int ODPButtonHitHalfOf(HWND window, POINT point);
 ODPButtonRecord* ODPButtonRecordOf(HWND window);
 // OdpButtonSetup (wincontext.h): an unreported button with two bitmaps.
