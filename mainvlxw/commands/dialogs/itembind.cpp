@@ -175,6 +175,23 @@ bool FirstControlOf(DlgHeader* dialog, const DlgControl* control) {
   return top != nullptr && count > 0 && top == control;
 }
 
+// The number family's attribute kinds (3 to 7) answer a cell attribute as
+// the attribute layer's word; asked for text, the word is written as its
+// decimal text, and -1 (the cells differ, or no value) as an empty text.
+// The four attribute words the family tells as numbers come as text already.
+constexpr uint16_t kFamilyNumber = 5;
+constexpr uint16_t kKindAttrFirst = 3;
+bool AttrWordAnswer(uint16_t property, uint16_t designator) {
+  const uint16_t number = property & 0x0FFF;
+  if ((designator >> 12) != kFamilyNumber || ((designator >> 9) & 7) < kKindAttrFirst) return false;
+  return !((number >= 623 && number <= 625) || number == 634);
+}
+void AttrWordAsText(uint8_t* buffer) {
+  const int16_t v = static_cast<int16_t>(Word(buffer));
+  if (v < 0) buffer[0] = 0;
+  else std::snprintf(reinterpret_cast<char*>(buffer), kItemBufferBytes, "%d", v);
+}
+
 int ReadPropertyText(DlgHeader* dialog, const DlgItemRecord* item, uint8_t* buffer) {
   const uint16_t property = PropertyOf(item->source), designator = DesignatorOf(item->source);
   DlgControl* c = ControlOf(dialog, item);
@@ -185,6 +202,7 @@ int ReadPropertyText(DlgHeader* dialog, const DlgItemRecord* item, uint8_t* buff
   const int e = PropertyDispatch(property, designator, buffer, &flags, ContextWord(), kItemBufferBytes);
   if (exitWord) EngineExitSet(1);
   if (const int r = PropertyAnswer(e, flags); r != 0) return r;
+  if (flags != kAnswerLeave && AttrWordAnswer(property, designator)) AttrWordAsText(buffer);
   const bool rangeClass = (designator >= 0x3000 && designator <= 0x3FFF) || (designator >= 0x7000 && designator <= 0x7FFF);
   if (flags != kAnswerLeave && (flags & kAnswerRange) != 0 && rangeClass && c != nullptr) {
     c->flags = static_cast<uint16_t>(c->flags | 0x0001);   // marked: byte 6 bit 0

@@ -126,7 +126,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     const Look before = A1();
     DlgHeader* h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(FieldText(h, kSize), "");
+    EXPECT_EQ(FieldText(h, kSize), "12") << "the cell's size";
     EXPECT_FALSE(Checked(h, kBold));
     Capture(h, "fontattributes_dialog");
     Click(h, kBold);
@@ -142,7 +142,7 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     EXPECT_EQ(A1(), before);
   }
   {
-    SCOPED_TRACE("Bold and italic; the size left empty and underline untouched change nothing else");
+    SCOPED_TRACE("Bold and italic; the size and underline left as they were change nothing else");
     const Look before = A1();
     DlgHeader* h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
@@ -167,9 +167,10 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     const Look after = A1();
     EXPECT_EQ(after.size, 18u);
     EXPECT_TRUE(after.bold) << "bold was not touched";
-    SCOPED_TRACE("the cell's bold and italics shown; bold switched off again");
+    SCOPED_TRACE("the cell's size, bold and italics shown; bold switched off again");
     h = MenuDialog(kStyleFont);
     ASSERT_NE(h, nullptr);
+    EXPECT_EQ(FieldText(h, kSize), "18");
     EXPECT_TRUE(Checked(h, kBold));
     EXPECT_TRUE(Checked(h, kItalic));
     EXPECT_FALSE(Checked(h, kUnderline));
@@ -182,6 +183,28 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     Settle();
     EXPECT_FALSE(A1().bold);
     EXPECT_TRUE(A1().italic);
+  }
+  {
+    SCOPED_TRACE("the size field's spin button steps the size by a point");
+    DlgHeader* h = MenuDialog(kStyleFont);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(FieldText(h, kSize), "18");
+    const HWND spin = GetDlgItem(h->window, kSize + 50);
+    ASSERT_NE(spin, HWND(0));
+    EXPECT_TRUE(IsWindowVisible(spin));
+    RECT c{};
+    GetClientRect(spin, &c);
+    for (const POINT at : {POINT{1, 1}, POINT{1, 1}, POINT{int16_t(c.right - 1), int16_t(c.bottom - 1)}}) {
+      DlgMouseLatch(1);
+      SendMessage(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+      SendMessage(spin, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+    Settle();
+    EXPECT_EQ(FieldText(h, kSize), "19") << "Up twice, Down once";
+    Capture(h, "fontattributes_spun");
+    Click(h, IDOK);
+    Settle();
+    EXPECT_EQ(A1().size, 19u);
   }
   {
     SCOPED_TRACE("Style > Lines & Color: Escape and Cancel change nothing");
@@ -224,6 +247,12 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     const Look coloured = A1();
     EXPECT_NE(coloured, lined) << "the text colour";
     EXPECT_EQ(coloured.style[6], lined.style[6]);
+    h = MenuDialog(kStyleLines);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(FieldText(h, kTextColour), "4") << "the cell's text colour shown";
+    Click(h, IDOK);
+    Settle();
+    EXPECT_EQ(A1(), coloured) << "a colour shown and left alone is not given again";
   }
   ViewProgramEnd();
 }
