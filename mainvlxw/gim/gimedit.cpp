@@ -325,8 +325,9 @@ void AttachedCreate(DlgControl* control, EditData* d, HWND dialog) {
   } const wanted[kAttachedMost] = {
       {(DlgElementByte(control, 42) & kStyle42RangeButton) != 0, static_cast<uint16_t>(control->id + kAttachedIdOffset),
        kRangeButtonFaces, 2, kODPReports | kODPReportAs283},
-      {HasSpinButton(control), static_cast<uint16_t>(control->id + kAttachedIdOffset), kSpinButtonFaces, 3, kODPSpin},
-      {HasListButton(control), kListButtonId, kListButtonFaces, 4, kODPReports},
+      {HasSpinButton(control), static_cast<uint16_t>(control->id + kAttachedIdOffset), kSpinButtonFaces, 3,
+       kODPSpin | kODPFramed},
+      {HasListButton(control), kListButtonId, kListButtonFaces, 4, kODPReports | kODPFramed},
   };
   const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(dialog, GWW_HINSTANCE));
   RECT r{};

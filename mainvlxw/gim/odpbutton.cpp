@@ -96,20 +96,63 @@ HBITMAP FaceFor(HWND w, const ODPButtonRecord* r, const DRAWITEMSTRUCT* di) {
   return r->faces[i] != 0 ? r->faces[i] : r->faces[pair];
 }
 
+void Line(HDC dc, COLORREF colour, int x0, int y0, int x1, int y1) {
+  const HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  if (pen == 0) return;
+  const HGDIOBJ old = SelectObject(dc, pen);
+  MoveTo(dc, x0, y0);
+  LineTo(dc, x1, y1);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+// A frame-drawn button: its face 4 pixels smaller on each axis inside a
+// frame in the window-frame colour, raised (white top and left, shadow
+// bottom and right) when up; pressed, the shadow runs top and left and the
+// picture moves by a pixel.
+void FrameDraw(HDC dc, const RECT& all, bool pressed) {
+  const HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  FillRect(dc, &all, face);
+  DeleteObject(face);
+  const HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+  FrameRect(dc, &all, frame);
+  DeleteObject(frame);
+  const int l = all.left + 1, t = all.top + 1, r = all.right - 2, b = all.bottom - 2;
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  if (pressed) {
+    Line(dc, shadow, l, b, l, t);
+    Line(dc, shadow, l, t, r + 1, t);
+    return;
+  }
+  Line(dc, light, l, b, l, t);
+  Line(dc, light, l, t, r + 1, t);
+  Line(dc, shadow, r, t, r, b + 1);
+  Line(dc, shadow, l, b, r + 1, b);
+}
+
 void Draw(HWND w, const DRAWITEMSTRUCT* di) {
   const ODPButtonRecord* r = ODPButtonRecordOf(w);
   if (r == nullptr || di == nullptr) return;
   const HBITMAP face = FaceFor(w, r, di);
+  RECT area = di->rcItem;
+  if (r->flags & kODPFramed) {
+    const bool pressed = (r->flags & kODPSpin) ? false : (di->itemState & ODS_SELECTED) != 0;
+    FrameDraw(di->hDC, di->rcItem, pressed);
+    area = RECT{static_cast<int16_t>(di->rcItem.left + 2 + (pressed ? 1 : 0)),
+                static_cast<int16_t>(di->rcItem.top + 2 + (pressed ? 1 : 0)),
+                static_cast<int16_t>(di->rcItem.right - 2 + (pressed ? 1 : 0)),
+                static_cast<int16_t>(di->rcItem.bottom - 2 + (pressed ? 1 : 0))};
+  }
   if (face == 0) return;
   BITMAP info{};
   GetObject(face, sizeof info, &info);
   const HDC from = CreateCompatibleDC(di->hDC);
   if (from == 0) return;
   const HGDIOBJ old = SelectObject(from, face);
-  const int width = di->rcItem.right - di->rcItem.left, height = di->rcItem.bottom - di->rcItem.top;
-  BitBlt(di->hDC, di->rcItem.left + std::max(0, (width - info.bmWidth) / 2),
-         di->rcItem.top + std::max(0, (height - info.bmHeight) / 2), info.bmWidth, info.bmHeight, from, 0, 0,
-         SRCCOPY);
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  BitBlt(di->hDC, area.left + std::max(0, (width - info.bmWidth) / 2),
+         area.top + std::max(0, (height - info.bmHeight) / 2), std::min<int>(info.bmWidth, width),
+         std::min<int>(info.bmHeight, height), from, 0, 0, SRCCOPY);
   SelectObject(from, old);
   DeleteDC(from);
   // The hover frame: one pixel just outside the button, on the parent.
@@ -371,6 +414,7 @@ int32_t ODPButtonSetup(HWND window, const uint16_t* faceIds, void* owner, uint16
     GetClientRect(window, &c);
     size = static_cast<int16_t>(std::min(c.right - c.left, c.bottom - c.top));
   }
+  if (flags & kODPFramed) size = static_cast<int16_t>(std::max(1, size - 4));
   int32_t rc = 0;
   for (int i = 0; i < r->kind && faceIds != nullptr; ++i) {
     r->faces[i] = FaceBuild(faceIds[i], size);

@@ -81,7 +81,7 @@ TEST_F(Attached, EachFieldGetsItsButtonsAtItsRightAndIsNarrowedForThem) {
     HWND button;
     uint16_t kind;
     uint32_t flags;
-  } const cases[] = {{spinButton, 3, kODPSpin}, {listButton, 4, kODPReports}, {rangeButton, 2, kODPReports | kODPReportAs283}};
+  } const cases[] = {{spinButton, 3, kODPSpin | kODPFramed}, {listButton, 4, kODPReports | kODPFramed}, {rangeButton, 2, kODPReports | kODPReportAs283}};
   for (const Case& c : cases) {
     const ODPButtonRecord* r = ODPButtonRecordOf(c.button);
     ASSERT_NE(r, nullptr);
