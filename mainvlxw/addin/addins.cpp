@@ -13,6 +13,7 @@
 #include "addinentry.h"
 #include "addinhost.h"
 #include "addinparse.h"
+#include "addinsvc.h"
 #include "cmdstack.h"
 #include "error.h"
 #include "hostgate.h"
@@ -370,28 +371,6 @@ int AddinStartupOpen() {
 int AddinDriverRecordPrepare() { return AddinStartupOpen() != 0 ? msg::kAddinDriverRecord : 0; }
 
 // ---------------------------------------------------------------- macro-run records
-
-namespace {
-AddinRunRecord g_runRecords[kAddinRunRecords];
-AddinRunRecord* g_runFree = nullptr;
-AddinRunRecord* g_runInUse = nullptr;
-}  // namespace
-
-void AddinRunRecordsInit() {
-  g_runFree = nullptr;
-  g_runInUse = nullptr;
-  for (int i = kAddinRunRecords - 1; i >= 0; --i) {
-    g_runRecords[i] = AddinRunRecord{};
-    g_runRecords[i].next = g_runFree;
-    g_runFree = &g_runRecords[i];
-  }
-}
-
-int AddinRunRecordsFreeCount() {
-  int n = 0;
-  for (const AddinRunRecord* r = g_runFree; r != nullptr; r = r->next) ++n;
-  return n;
-}
 
 void AddinRunEnd() {
   if (runEntry(g_driver.level) == nullptr) return;
@@ -1063,8 +1042,10 @@ void AddinsClose() {
     AddinRecordFree(r);
   }
   // The driver record outlives the pools the entries live in: a program
-  // started again in the same process must not find the old dictionaries.
+  // started again in the same process must not find the old dictionaries,
+  // nor the old watches.
   AddinEntriesRelease();
+  AddinWatchesFree();
 }
 
 int AddinRemoveCurrent() {

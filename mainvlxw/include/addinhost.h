@@ -14,6 +14,11 @@ struct HostEnvRecord;   // the host environment, handed to every module's start 
 // moved), AddinRefsRefresh refreshes the references add-ins keep.
 void AddinSheetsMoved(int newFirstSheet, int oldFirstSheet);
 void AddinRefsRefresh();
+// AddinWatchesSessionReset: every worksheet's data erased for a new one
+// (called with 0 before the sheets go, with 1 once they went): the cells
+// add-ins watch are gone (-1) and no watched file has changed; the sheets
+// they watch are left as they are meanwhile.
+void AddinWatchesSessionReset(int done);
 
 constexpr int kAddinNameSize = 16;
 constexpr int kAddinErrorTextSize = 128;

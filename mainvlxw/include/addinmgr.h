@@ -47,15 +47,20 @@ constexpr uint16_t kRunPopsLevelToo = 0x0004;
 constexpr uint16_t kRunKeySlot = 0x0020;
 constexpr uint16_t kRunClosesDriver = 0x0100;
 
-// The records of macro runs started for add-ins: ten, on a free list.
+// The records of macro runs started for add-ins: ten, on a free list and a
+// list of those in use (newest first). Record i has a caller entry and a
+// completion entry of its own, which the macro reader calls.
 constexpr int kAddinRunRecords = 10;
 struct AddinRunRecord {
   AddinRunRecord* next;
-  void* context;                   // the caller's context; null while free
-  uint32_t (*routine)(uint32_t value, void* context);
+  AddinRunRecord* previous;
+  void* context;                                  // the caller's context; null while free
+  const char* (*caller)(uint16_t step);           // the add-in's routine, with the context
+  uint16_t (*completion)(uint16_t code);          // release, then the driver told
+  const char* (*routine)(uint16_t step, void* context);
 };
-// AddinRunRecordsInit: every record free, none in use (before the driver
-// opens).
+// AddinRunRecordsInit: every record free, none in use (when the driver is
+// bound).
 void AddinRunRecordsInit();
 int AddinRunRecordsFreeCount();
 // AddinRunEnd (the driver record's idle routine): after an add-in's run,

@@ -47,6 +47,9 @@ int RangeNameUnlinkCmd(const char* name);
 int RangeNameDropCmd(const char* name);
 // RangeNameResetCmd: deletes every range name of the current file. Host 740.
 int RangeNameResetCmd();
+// RangeNamesReset: the same for the names of a file, between the same
+// event hooks; 0 or 9361 when the file is sealed.
+int RangeNamesReset(int16_t file);
 
 // The transpose mode word (host services 221, 222, 223 set 0, 1, 2).
 void RangeTransposeModeSet(uint16_t mode);

@@ -63,6 +63,9 @@
 #include "query.h"
 #include "rangelayout.h"
 #endif
+#if VLX_WIRED_VLX_ADDIN
+#include "addinsvc.h"
+#endif
 #if VLX_WIRED_VLX_COMMAND && VLX_WIRED_VLX_MACRO && VLX_WIRED_VLX_ADDIN
 #include "command.h"
 #include "macro.h"
@@ -209,6 +212,9 @@ int WiredTasks() {
 #endif
 #if VLX_WIRED_VLX_VIEW
   DisplayServicesRegister();   // the palette, fonts, switches, hooks, long prompt
+#endif
+#if VLX_WIRED_VLX_ADDIN
+  AddinHostServicesRegister();   // the watches, cursors, walks and macro runs for add-ins
 #endif
 #if VLX_WIRED_VLX_ATTRS && VLX_WIRED_VLX_ADDIN
   AttrServicesRegister();   // 409, 425-429, 440, 875

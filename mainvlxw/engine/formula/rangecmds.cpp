@@ -139,30 +139,39 @@ namespace {
 std::vector<NameItemData*>* g_resetItems = nullptr;
 }  // namespace
 
+namespace {
+// The names are gathered first: removing one may free its item, which a
+// walk still standing on it would read.
+int namesReset(int16_t file) {
+  if (FileSealed(file)) return int(kMsgNameFileSealed);
+  if (g_rangeNameDict == nullptr) return 0;
+  UndoJournalHead();
+  std::vector<NameItemData*> items;
+  g_resetItems = &items;
+  const int walked = NameEnumerate(g_rangeNameDict, file, [](void* data) {
+    g_resetItems->push_back(static_cast<NameItemData*>(data));
+    return 0;
+  });
+  g_resetItems = nullptr;
+  if (walked != 0) return walked;
+  for (NameItemData* item : items) {
+    if (FileSealed(NameItemKey(item))) return int(kMsgNameFileSealed);
+    if (RecordKind(item) != kRefRangeName) continue;
+    if (const int e = NameRemoveWithFormulas(item, NameItemText(item))) return e;
+  }
+  return 0;
+}
+}  // namespace
+
 int RangeNameResetCmd() {
   return EventHooked(kEventRangeNameReset, nullptr, [] {
     NameCmdCacheCurrent();
-    const int16_t file = g_nameCmd.file;
-    if (FileSealed(file)) return int(kMsgNameFileSealed);
-    if (g_rangeNameDict == nullptr) return 0;
-    UndoJournalHead();
-    // The names are gathered first: removing one may free its item, which
-    // a walk still standing on it would read.
-    std::vector<NameItemData*> items;
-    g_resetItems = &items;
-    const int walked = NameEnumerate(g_rangeNameDict, file, [](void* data) {
-      g_resetItems->push_back(static_cast<NameItemData*>(data));
-      return 0;
-    });
-    g_resetItems = nullptr;
-    if (walked != 0) return walked;
-    for (NameItemData* item : items) {
-      if (FileSealed(NameItemKey(item))) return int(kMsgNameFileSealed);
-      if (RecordKind(item) != kRefRangeName) continue;
-      if (const int e = NameRemoveWithFormulas(item, NameItemText(item))) return e;
-    }
-    return 0;
+    return namesReset(g_nameCmd.file);
   });
+}
+
+int RangeNamesReset(int16_t file) {
+  return EventHooked(kEventRangeNameReset, nullptr, [file] { return namesReset(file); });
 }
 
 // --- Transpose ---------------------------------------------------------------

@@ -483,6 +483,8 @@ void SheetAddressesAdjust(int sheet, int count) {
   const StructEditState kept = g_structEdit;
   StructEditSetSheets(sheet, count);
   CommandAddressesAdjust();
+  AddinSheetsMoved(int(CellAddrSheet(g_structEdit.dest.start)), int(CellAddrSheet(g_structEdit.source.start)));
+  AddinRefsRefresh();
   g_structEdit = kept;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "addinhost.h"
 #include "changemap.h"
 #include "attrstore.h"
 #include "chartcurrent.h"
@@ -211,7 +212,10 @@ int SessionReset() {
   if (r == 0) {
     // Every sheet's cells go with their files: the untitled file starts on
     // an empty sheet and no formula refers to what was there.
+    // The cells add-ins watch go with them; the sheets they watch stay.
+    AddinWatchesSessionReset(0);
     r = FileSheetsRemove(kAllFiles, 0, kSheetsMax, 0);
+    AddinWatchesSessionReset(1);
     if (r == 0) forgetUndoOfRemovedCells();
   }
   if (r == 0) {

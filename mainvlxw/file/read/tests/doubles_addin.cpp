@@ -32,3 +32,6 @@ VLX_TEST_DOUBLE int ToolAttachNamed(const char*) { return 3; }
 
 // No tool table: no tool is installed, and none is attached.
 VLX_TEST_DOUBLE int ToolAttachInstalled(const char*) { return 3; }
+
+// Without the add-in host no add-in watches a cell or a file.
+VLX_TEST_DOUBLE void AddinWatchesSessionReset(int) {}

@@ -1,0 +1,412 @@
+// The host's services for add-ins' cursors, watches and walks. The add-in
+// owns every cursor it walks with: each service works on a copy of it and
+// gives the copy back, so that an add-in never holds the host's memory and
+// two cursors of one add-in never disturb each other.
+#include "addinsvc.h"
+
+#include <cstring>
+#include <vector>
+
+#include "addinhost.h"
+#include "addinmgr.h"
+#include "cellstore.h"
+#include "chartnamed.h"
+#include "fcode.h"
+#include "hostgate.h"
+#include "hs_addin.h"
+#include "hs_interface.h"
+#include "keyboard.h"
+#include "namedict.h"
+#include "nameitem.h"
+#include "openfile.h"
+#include "pool.h"
+#include "rangecmds.h"
+#include "refrecord.h"
+#include "structedit.h"
+#include "tasks.h"
+
+namespace {
+
+AddinWatchRecord* g_cellWatches = nullptr;
+AddinWatchRecord* g_sheetWatches = nullptr;
+AddinFileWatch* g_fileWatches = nullptr;
+// While every worksheet's data is erased the sheet watches stay as they are.
+bool g_sheetWatchesHeld = false;
+
+constexpr int kSheetsAll = 256;
+constexpr uint8_t kRefOutsideTable = kRefValueName;
+
+AddinWatchRecord* watchNew(AddinWatchRecord*& list, CellAddr key, int16_t file) {
+  auto* r = static_cast<AddinWatchRecord*>(PoolAlloc(kPoolGeneral, sizeof(AddinWatchRecord), kTagAddinWatch));
+  if (r == nullptr) return nullptr;
+  r->kind = 1;
+  r->key = key;
+  r->fileId = file;
+  r->link = list;
+  list = r;
+  return r;
+}
+
+// The record found by its address in its list (the head, or the record
+// whose link names it), unlinked and freed; false when it is not there.
+template <class W>
+bool unlinkFree(W*& list, W* record) {
+  if (record == nullptr) return false;
+  W* before = nullptr;
+  for (W* w = list; w != nullptr; before = w, w = w->link) {
+    if (w != record) continue;
+    if (before == nullptr) list = w->link;
+    else before->link = w->link;
+    PoolFree(sizeof(W), w);
+    return true;
+  }
+  return false;
+}
+
+template <class W>
+void freeAll(W*& list) {
+  while (list != nullptr) {
+    W* next = list->link;
+    PoolFree(sizeof(W), list);
+    list = next;
+  }
+}
+
+// The copy in the caller's memory may lie at any boundary.
+template <class T>
+T copyIn(const void* copy) {
+  T v;
+  std::memcpy(static_cast<void*>(&v), copy, sizeof v);
+  return v;
+}
+template <class T>
+void copyOut(void* copy, const T& v) {
+  std::memcpy(copy, static_cast<const void*>(&v), sizeof v);
+}
+
+// A chained-list routine run on the caller's iterator; a copy on no list
+// is refused.
+template <class R, class F>
+R onChain(ChainIter* copy, F f) {
+  if (copy == nullptr) return R{};
+  ChainIter it = copyIn<ChainIter>(copy);
+  if (it.list == nullptr) return R{};
+  const R r = f(&it);
+  copyOut(copy, it);
+  return r;
+}
+
+template <class F>
+int16_t onCursor(AddinCursorCopy* copy, F f) {
+  if (copy == nullptr) return 0;
+  AddinCursorCopy c = copyIn<AddinCursorCopy>(copy);
+  const int r = f(&c.cursor);
+  copyOut(copy, c);
+  return static_cast<int16_t>(r);
+}
+
+// The walks hand each item to the add-in's routine; a walk inside another
+// keeps the outer one's routine.
+struct ItemWalk {
+  AddinItemFn routine;
+  uint32_t context;
+};
+ItemWalk g_walk{};
+
+int itemToAddin(void* data) { return g_walk.routine(data, g_walk.context); }
+
+uint16_t enumerate(NameDict* dict, int16_t file, AddinItemFn routine, uint32_t context) {
+  if (routine == nullptr || dict == nullptr) return 0;
+  const ItemWalk saved = g_walk;
+  g_walk = ItemWalk{routine, context};
+  const int r = NameEnumerate(dict, file, &itemToAddin);
+  g_walk = saved;
+  return static_cast<uint16_t>(r);
+}
+
+uint16_t g_nameCount = 0;
+int countName(void* data) {
+  const uint8_t kind = ValueTag(data) & kRefKindMask;
+  if (kind == kRefRangeName || kind == kRefOutsideTable) ++g_nameCount;
+  return 0;
+}
+
+// The links walk: each reference of a file's formulas to another file, and
+// each of its names that stands for another file's name or range.
+constexpr int16_t kFileIndexNone = -2;
+AddinItemFn g_linkRoutine = nullptr;
+uint16_t g_linkCount = 0;
+
+// The walk's context is kept for the current add-in level.
+void*& walkSlot() {
+  AddinDriverRecord* d = AddinDriver();
+  return d->walkContexts[d->level >= 0 && d->level < kRunLevels ? d->level : 0];
+}
+uint32_t walkContext() { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(walkSlot())); }
+
+int linkFound(const void* reference) {
+  ++g_linkCount;
+  return g_linkRoutine != nullptr ? g_linkRoutine(reference, walkContext()) : 0;
+}
+
+int linkRecord(const void* record) {
+  const auto* r = static_cast<const uint8_t*>(record);
+  if (r == nullptr) return 0;
+
+  int16_t index = 0;
+  switch (r[0] & kRefKindMask) {
+    case kRefRange: index = copyIn<RangeRecord>(r).fileIndex; break;
+    case kRefIndirect: index = copyIn<IndirectRecord>(r).fileIndex; break;
+    default: return 0;
+  }
+  return index < 0 && index != kFileIndexNone ? linkFound(record) : 0;
+}
+
+int linkCell(CellAddr, CellSlot s, void*) {
+  const auto* h = static_cast<const FormulaCellHeader*>(CellSlotBody(s));
+  for (const uint8_t* p = reinterpret_cast<const uint8_t*>(h + 1); *p != kFcEnd; p += CodeElementSize(p))
+    if (*p == kFcRange)
+      if (const int r = linkRecord(CodeRecord(p))) return r;
+  return 0;
+}
+
+int linkName(void* data) {
+  const uint8_t kind = ValueTag(data) & kRefKindMask;
+  return kind == kRefOtherFileName || kind == kRefOtherFileRange ? linkFound(data) : 0;
+}
+
+// The small services: two that answer nothing, and the pending key.
+uint16_t zeroNone() { return 0; }
+uint16_t zeroFourWords(uint16_t, uint16_t, uint16_t, uint16_t) { return 0; }
+uint32_t addinKeyTake() {
+  const uint32_t key = NextKeyTake();
+  if (key == 0) RequestTask4();
+  return key;
+}
+
+// The services' forms of the calls whose arguments the table reads.
+AddinWatchRecord* cellWatchAdd(uint32_t address) { return AddinCellWatchAdd(address); }
+uint16_t runBuffer(AddinRunRoutine routine, void* context) {
+  return static_cast<uint16_t>(AddinRunMacroBuffer(routine, context));
+}
+uint16_t runCell(AddinRunRoutine routine, void* context, uint32_t cell) {
+  return static_cast<uint16_t>(AddinRunMacroCell(routine, context, cell));
+}
+uint16_t runRange(AddinRunRoutine routine, void* context, const void* range) {
+  return static_cast<uint16_t>(AddinRunMacroRange(routine, context, range));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- watches
+
+AddinWatchRecord* AddinCellWatchAdd(CellAddr address) {
+  return watchNew(g_cellWatches, address, FileBySheet(static_cast<int>(CellAddrSheet(address))));
+}
+
+AddinWatchRecord* AddinSheetWatchAdd(uint16_t sheet) {
+  if (sheet >= kSheetsAll) return nullptr;
+  return watchNew(g_sheetWatches, MakeCellAddr(0, sheet, 0), FileBySheet(sheet));
+}
+
+AddinFileWatch* AddinFileWatchAdd(uint16_t key) {
+  auto* r = static_cast<AddinFileWatch*>(PoolAlloc(kPoolGeneral, sizeof(AddinFileWatch), kTagAddinWatch));
+  if (r == nullptr) return nullptr;
+  r->kind = 1;
+  r->changed = 1;
+  r->key = key;
+  r->link = g_fileWatches;
+  g_fileWatches = r;
+  return r;
+}
+
+uint16_t AddinCellWatchRemove(AddinWatchRecord* record) { return unlinkFree(g_cellWatches, record) ? 1 : 0; }
+uint16_t AddinSheetWatchRemove(AddinWatchRecord* record) { return unlinkFree(g_sheetWatches, record) ? 1 : 0; }
+uint16_t AddinFileWatchRemove(AddinFileWatch* record) { return unlinkFree(g_fileWatches, record) ? 1 : 0; }
+
+AddinWatchRecord* AddinCellWatches() { return g_cellWatches; }
+AddinWatchRecord* AddinSheetWatches() { return g_sheetWatches; }
+AddinFileWatch* AddinFileWatches() { return g_fileWatches; }
+
+void AddinCellWatchesAdjust() {
+  for (AddinWatchRecord* w = g_cellWatches; w != nullptr; w = w->link) {
+    if (w->key == kWatchGone) continue;
+    CellAddr a = w->key;
+    w->key = AddrAdjustStructEdit(&a) == 0 ? a : kWatchGone;
+  }
+}
+
+void AddinSheetWatchesAdjust(int first, int after) {
+  if (g_sheetWatchesHeld) return;
+  for (AddinWatchRecord* w = g_sheetWatches; w != nullptr; w = w->link) {
+    if (w->key == kWatchGone) continue;
+    const int s = static_cast<int>(CellAddrSheet(w->key));
+    if (s >= after) {
+      const int moved = first + s - after;
+      w->key = moved >= 0 && moved < kSheetsAll ? (w->key & ~0x00FF0000u) | (CellAddr(moved) << 16) : kWatchGone;
+    } else if (s >= first) {
+      w->key = kWatchGone;
+    }
+  }
+}
+
+void AddinWatchesSessionReset(int done) {
+  g_sheetWatchesHeld = done == 0;
+  if (done != 0) return;
+  for (AddinWatchRecord* w = g_cellWatches; w != nullptr; w = w->link) w->key = kWatchGone;
+  for (AddinFileWatch* w = g_fileWatches; w != nullptr; w = w->link) w->changed = 0;
+}
+
+void AddinWatchesFree() {
+  freeAll(g_cellWatches);
+  freeAll(g_sheetWatches);
+  freeAll(g_fileWatches);
+}
+
+// The structural-edit layer's calls: sheets moved (the new and the old
+// first sheet of what moved), and every address that add-ins keep.
+void AddinSheetsMoved(int newFirstSheet, int oldFirstSheet) { AddinSheetWatchesAdjust(newFirstSheet, oldFirstSheet); }
+void AddinRefsRefresh() { AddinCellWatchesAdjust(); }
+
+// ---------------------------------------------------------------- cursors
+
+uint16_t ChainCursorOpen(ChainList* list, ChainIter* copy, uint16_t slot) {
+  if (copy == nullptr || list == nullptr) return 0;
+  ChainIter it{};
+  ChainIterInit(slot, &it, list);
+  copyOut(copy, it);
+  return 0;
+}
+uint16_t ChainCursorReset(ChainIter* copy) {
+  return onChain<uint16_t>(copy, [](ChainIter* it) -> uint16_t {
+    ChainRewind(it);
+    return 0;
+  });
+}
+uint16_t ChainCursorToEnd(ChainIter* copy) {
+  return onChain<uint16_t>(copy, [](ChainIter* it) -> uint16_t {
+    ChainToEnd(it);
+    return 0;
+  });
+}
+int32_t ChainCursorSeek(ChainIter* copy, uint16_t n) {
+  return onChain<int32_t>(copy, [n](ChainIter* it) { return ChainSeek(it, n); });
+}
+void* ChainCursorNext(ChainIter* copy) { return onChain<void*>(copy, [](ChainIter* it) { return ChainNext(it); }); }
+void* ChainCursorCurrent(ChainIter* copy) {
+  return onChain<void*>(copy, [](ChainIter* it) { return ChainCurrent(it); });
+}
+void* ChainCursorPrev(ChainIter* copy) { return onChain<void*>(copy, [](ChainIter* it) { return ChainPrev(it); }); }
+void* ChainCursorPopFirst(ChainIter* copy) {
+  return onChain<void*>(copy, [](ChainIter* it) { return ChainPopFirst(it); });
+}
+void* ChainCursorPopLast(ChainIter* copy) {
+  return onChain<void*>(copy, [](ChainIter* it) { return ChainPopLast(it); });
+}
+void* ChainCursorAppend(ChainIter* copy) {
+  return onChain<void*>(copy, [](ChainIter* it) { return ChainAppend(it); });
+}
+
+int16_t ColumnCursorOpenSvc(const void* argument, uint16_t column, AddinCursorCopy* copy) {
+  if (argument == nullptr) return 0;
+  return onCursor(copy, [&](RangeCursor* c) { return ColumnCursorOpen(argument, column, c); });
+}
+int16_t RangeCursorStoreRowSvc(AddinCursorCopy* copy) {
+  return onCursor(copy, [](RangeCursor* c) { return RangeCursorStoreRow(c); });
+}
+int16_t RangeCursorNextSvc(AddinCursorCopy* copy) {
+  return onCursor(copy, [](RangeCursor* c) { return RangeCursorNext(c); });
+}
+int16_t RangeCursorOpenSvc(const void* argument, uint32_t flags, AddinCursorCopy* copy) {
+  if (argument == nullptr) return 0;
+  return onCursor(copy, [&](RangeCursor* c) {
+    return RangeCursorOpen(argument, static_cast<int>(flags & 0xFFFF), static_cast<int>(flags >> 16), c);
+  });
+}
+
+// ---------------------------------------------------------------- walks
+
+uint16_t AddinRangeNameEnum(int16_t file, AddinItemFn routine, uint32_t context) {
+  return enumerate(g_rangeNameDict, file, routine, context);
+}
+
+uint16_t AddinRangeNameCount(int16_t file) {
+  g_nameCount = 0;
+  if (g_rangeNameDict != nullptr) NameEnumerate(g_rangeNameDict, file, &countName);
+  return g_nameCount;
+}
+
+uint16_t AddinRangeNamesReset(int16_t file) { return static_cast<uint16_t>(RangeNamesReset(file)); }
+
+uint16_t AddinNamedChartEnum(int16_t file, AddinItemFn routine, uint32_t context) {
+  return enumerate(NamedChartDictionary(), file, routine, context);
+}
+
+uint16_t FileLinkRefsWalk(int16_t file, AddinItemFn routine) {
+  const AddinItemFn saved = g_linkRoutine;
+  g_linkRoutine = routine;
+  g_linkCount = 0;
+  int r = 0;
+  if (file >= 0 && FileIdExists(file)) {
+    for (int s = FileFirstSheet(file); r == 0 && s <= FileLastSheet(file); ++s)
+      r = SheetCellWalk(static_cast<unsigned>(s), 0, kWalkFormulasOnly, &linkCell, nullptr);
+    if (r == 0 && g_rangeNameDict != nullptr) r = NameEnumerate(g_rangeNameDict, file, &linkName);
+  }
+  g_linkRoutine = saved;
+  return static_cast<uint16_t>(r);
+}
+
+uint16_t AddinFileLinksWalk(int16_t file, AddinItemFn routine, uint32_t context) {
+  if (routine == nullptr) return 0;
+  void* const outer = walkSlot();
+  walkSlot() = reinterpret_cast<void*>(uintptr_t{context});
+  const uint16_t r = FileLinkRefsWalk(file, routine);
+  walkSlot() = outer;
+  return r;
+}
+
+uint16_t AddinFileLinksCount(int16_t file) {
+  FileLinkRefsWalk(file, nullptr);
+  return g_linkCount;
+}
+
+// ---------------------------------------------------------------- the table
+
+void AddinHostServicesRegister() {
+  static const HostServiceRow services[] = {
+      {hs::kAddinFileWatchAdd, HostService<&AddinFileWatchAdd>},
+      {hs::kAddinCellWatchAdd, HostService<&cellWatchAdd>},
+      {hs::kAddinCellWatchRemove, HostService<&AddinCellWatchRemove>},
+      {hs::kAddinFileWatchRemove, HostService<&AddinFileWatchRemove>},
+      {hs::kAddinSheetWatchAdd, HostService<&AddinSheetWatchAdd>},
+      {hs::kAddinSheetWatchRemove, HostService<&AddinSheetWatchRemove>},
+      {hs::kColumnCursorOpenSvc, HostService<&ColumnCursorOpenSvc>},
+      {hs::kRangeCursorStoreRowSvc, HostService<&RangeCursorStoreRowSvc>},
+      {hs::kRangeCursorNextSvc, HostService<&RangeCursorNextSvc>},
+      {hs::kRangeCursorOpenSvc, HostService<&RangeCursorOpenSvc>},
+      {hs::kChainCursorOpen, HostService<&ChainCursorOpen>},
+      {hs::kChainCursorReset, HostService<&ChainCursorReset>},
+      {hs::kChainCursorToEnd, HostService<&ChainCursorToEnd>},
+      {hs::kChainCursorSeek, HostService<&ChainCursorSeek>},
+      {hs::kChainCursorNext, HostService<&ChainCursorNext>},
+      {hs::kChainCursorCurrent, HostService<&ChainCursorCurrent>},
+      {hs::kChainCursorPrev, HostService<&ChainCursorPrev>},
+      {hs::kChainCursorPopFirst, HostService<&ChainCursorPopFirst>},
+      {hs::kChainCursorPopLast, HostService<&ChainCursorPopLast>},
+      {hs::kChainCursorAppend, HostService<&ChainCursorAppend>},
+      {hs::kAddinRangeNameEnum, HostService<&AddinRangeNameEnum>},
+      {hs::kAddinRangeNameCount, HostService<&AddinRangeNameCount>},
+      {hs::kAddinRangeNamesReset, HostService<&AddinRangeNamesReset>},
+      {hs::kAddinNamedChartEnum, HostService<&AddinNamedChartEnum>},
+      {hs::kAddinFileLinksWalk, HostService<&AddinFileLinksWalk>},
+      {hs::kAddinFileLinksCount, HostService<&AddinFileLinksCount>},
+      {hs::kAddinRunMacroBuffer, HostService<&runBuffer>},
+      {hs::kAddinRunMacroCell, HostService<&runCell>},
+      {hs::kAddinRunMacroRange, HostService<&runRange>},
+      {hs::kHostNothing180, HostService<&zeroNone>},
+      {hs::kHostZero452, HostService<&zeroFourWords>},
+      {hs::kHostZero698, HostService<&zeroFourWords>},
+      {hs::kAddinKeyTake, HostService<&addinKeyTake>},
+  };
+  HostServicesRegister(services);
+}
