@@ -683,6 +683,11 @@ int SheetNamesByExample(const char* name, int sheet, int direction, int count) {
 int MacroKwDataFillByExample() {
   if (!MacroArgPresent(0)) return FillByExampleCommand(nullptr);
   RangeDesc range{};
-  if (!MacroArgRange(0, &range)) return kMsgRangeExpected;
+  if (!MacroArgRange(0, &range)) {
+    // The command's argument comes untyped: its text names the range.
+    MacroArgEntry target{};
+    if (const int r = MacroArgTextToRange(kArgRange, MacroArgText(0), &target)) return r;
+    std::memcpy(&range, target.value, sizeof range);
+  }
   return FillByExampleCommand(&range);
 }
