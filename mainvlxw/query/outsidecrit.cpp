@@ -75,6 +75,14 @@ constexpr Translation kTranslations[] = {
 
 bool IsOperandElement(uint8_t e) { return e <= 13 || e == kFcCritNumber; }
 
+// CodeTopElement: the expression's operator or operand among the elements
+// from lo to hi (exclusive): the last one but unary pluses, which change
+// nothing; the index past it (lo when the expression has none).
+size_t CodeTopElement(const std::vector<const uint8_t*>& el, size_t lo, size_t hi) {
+  while (hi > lo && *el[hi - 1] == kFcPlus) --hi;
+  return hi;
+}
+
 // --- the build --------------------------------------------------------------------
 
 // One translation: the nodes in the order made (node 0 the root), the
@@ -224,7 +232,7 @@ struct FilterBuild {
       }
       ~Level() { --d; }
     } level(depth);
-    while (hi > lo && *el[hi - 1] == kFcPlus) --hi;
+    hi = CodeTopElement(el, lo, hi);
     if (hi <= lo) Fail(kQmTooDeep);
     const uint8_t* top = el[hi - 1];
     if (*top == kFcParen) return FilterNodesFromCode(el, lo, hi - 1);

@@ -488,17 +488,25 @@ struct DriverSpy {
     return r;
   }
 
+  static DriverResultCode PrepareSelect(DriverObject* o, const OutsideSelectDesc* desc, uint32_t a, uint32_t b,
+                                        const uint16_t* list, void** cursor, uint32_t c, uint32_t d, uint32_t e,
+                                        uint32_t f) {
+    ++calls[kDbPrepareSelect];
+    filtered += desc->filter != nullptr;
+    return reinterpret_cast<DbPrepareSelectFn>(real[kDbPrepareSelect])(o, desc, a, b, list, cursor, c, d, e, f);
+  }
+  static inline int filtered = 0;
+
   DriverObject* object;
   explicit DriverSpy(DriverObject* o) : object(o) {
+    filtered = 0;
     real = o->methods;
     std::memcpy(table, real, sizeof table);
     std::memset(calls, 0, sizeof calls);
     statuses.clear();
     row = 0;
     table[kDbFetch] = reinterpret_cast<DriverMethod>(&Fetch);
-    table[kDbPrepareSelect] = reinterpret_cast<DriverMethod>(
-        &Counted<kDbPrepareSelect, DbPrepareSelectFn, const OutsideSelectDesc*, uint32_t, uint32_t, const uint16_t*,
-                 void**, uint32_t, uint32_t, uint32_t, uint32_t>);
+    table[kDbPrepareSelect] = reinterpret_cast<DriverMethod>(&PrepareSelect);
     table[kDbDeleteMatching] = reinterpret_cast<DriverMethod>(
         &Counted<kDbDeleteMatching, DbDeleteMatchingFn, const OutsideTableId*, const DriverValue*,
                  const DriverFieldEntry*, uint32_t, uint32_t, uint32_t>);
@@ -597,6 +605,26 @@ TEST_F(OutsideQuery, ADeleteTheDriverCanTakeWholePreparesNoSelect) {
   db->capabilities[kCapTableOps + 1] = uint8_t(w18 >> 8);
   EXPECT_EQ(DriverSpy::calls[kDbPrepareSelect], 1);
   EXPECT_EQ(Text(data + "/club.db", "SELECT name FROM people ORDER BY name"), "Adams;Eve;Gray;");
+}
+
+TEST_F(OutsideQuery, ADatabaseWithoutOperandSupportIsNeverGivenAFilter) {
+  DatabaseConnectionRec* db = OutsideCurrentDatabase();
+  ASSERT_NE(db, nullptr);
+  DriverSpy spy(db->object);
+  Criterion("city", "B*");
+  Output({"name", "city", "age"});
+  ASSERT_EQ(Extract(Item("PEOPLE")), 0);
+  const std::vector<std::string> pushed = Rows3();
+  EXPECT_EQ(pushed.size(), 4u);
+  EXPECT_EQ(DriverSpy::filtered, 1);
+  const uint8_t saved = db->capabilities[kCapOperands + 1];
+  db->capabilities[kCapOperands + 1] = uint8_t(saved & 0x7F);
+  EXPECT_FALSE(Pushed("PEOPLE"));
+  ASSERT_EQ(Extract(Item("PEOPLE")), 0);
+  db->capabilities[kCapOperands + 1] = saved;
+  EXPECT_EQ(DriverSpy::filtered, 1) << "the second select came without a filter";
+  EXPECT_EQ(DriverSpy::calls[kDbPrepareSelect], 2);
+  EXPECT_EQ(Rows3(), pushed) << "the criteria were tested here instead";
 }
 
 // The filter of a criterion: the node kinds and codes in the order made.
