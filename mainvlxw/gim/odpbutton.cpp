@@ -7,6 +7,7 @@
 
 #include <win/dialogs.h>
 #include <win/gdi.h>
+#include <win/kernel.h>
 #include <win/resource.h>
 #include <win/user.h>
 
@@ -287,6 +288,7 @@ LRESULT CALLBACK ODPButtonProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (b->half == 0) return 0;
       SpinStep(w, b);
       b->repeatInterval = kODPSpinFirstMs;
+      b->repeatDue = GetTickCount() + b->repeatInterval;
       b->repeating = SetTimer(w, kODPSpinTimer, b->repeatInterval, nullptr) != 0 ? 1 : 0;
       SetCapture(w);
       InvalidateRect(w, nullptr, FALSE);
@@ -295,11 +297,17 @@ LRESULT CALLBACK ODPButtonProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_TIMER: {
       ODPButtonRecord* b = ODPButtonRecordOf(w);
       if (wp != kODPSpinTimer || b == nullptr || !b->repeating) break;
-      if (b->half != 0) SpinStep(w, b);
-      if (b->repeatInterval != kODPSpinRepeatMs) {
-        b->repeatInterval = kODPSpinRepeatMs;
-        SetTimer(w, kODPSpinTimer, b->repeatInterval, nullptr);
+      // The steps keep to the tick count: a tick that comes early waits
+      // for the rest of the interval.
+      const DWORD now = GetTickCount();
+      if (static_cast<int32_t>(now - b->repeatDue) < 0) {
+        SetTimer(w, kODPSpinTimer, static_cast<UINT>(b->repeatDue - now), nullptr);
+        return 0;
       }
+      if (b->half != 0) SpinStep(w, b);
+      b->repeatInterval = kODPSpinRepeatMs;
+      b->repeatDue = now + b->repeatInterval;
+      SetTimer(w, kODPSpinTimer, b->repeatInterval, nullptr);
       return 0;
     }
     case WM_MOUSEMOVE: {

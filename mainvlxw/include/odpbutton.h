@@ -43,6 +43,8 @@ struct ODPButtonRecord {
   // A list button's state: 1 while its list is open (its second pair of
   // faces shows).
   uint8_t secondFaces;
+  // The tick count at which a held spin half steps again.
+  DWORD repeatDue;
 };
 
 // Registers (counted) / unregisters the class. 0 or 9469.

@@ -1,9 +1,11 @@
 // The buttons attached to a dialog's fields (dialog 2550): the spin
 // button's halves step the number once and then repeat, first after
-// 300 ms and then every 100 ms; the list button opens
+// 300 ms and then every 100 ms, by the test clock; the list button opens
 // the partner list at the field's text and swaps its faces, and a click in
 // the list puts its item in the field and closes it; the field's own
 // messages show, hide, enable and disable the buttons and name the partner.
+#include <win/dos.h>
+
 #include <cstring>
 #include <string>
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr uint16_t kSpinField = 61, kListField = 62, kList = 63, kRangeField = 64;
 constexpr uint16_t kListButton = 292;
+constexpr DWORD kStart = 500000;
 
 class Attached : public GimTest {
  protected:
@@ -34,6 +37,7 @@ class Attached : public GimTest {
     for (DlgControl* c : All()) ASSERT_EQ(Send(c, kDlgPrepare), 0);
   }
   void TearDown() override {
+    WinLayerTestRealClock();
     if (window != 0 && IsWindow(window)) DestroyWindow(window);
     for (DlgControl* c : All()) Send(c, kDlgFreeData);
     GimTest::TearDown();
@@ -138,48 +142,60 @@ TEST_F(Attached, TheHalvesOfASpinButtonSplitOnItsDiagonal) {
   EXPECT_EQ(ODPButtonHitHalf(button, POINT{3, 3}, 4), 2) << "the diagonal given";
 }
 
-// The window system's timer is the button's clock: each of its ticks is
-// delivered here as the loop would deliver it, and the button is asked how
-// long it waits for the next.
+// The window system's timer wakes the button and the tick count says
+// whether a step is due: the test clock stands still but where the test
+// moves it, and each timer message is delivered as the loop would.
 TEST_F(Attached, HoldingASpinHalfStepsOnceThenRepeatsEvery100MsAfter300) {
   ASSERT_NE(Open(), 0);
   const HWND button = GetDlgItem(window, kSpinField + 50);
   const ODPButtonRecord* r = ODPButtonRecordOf(button);
   ASSERT_NE(r, nullptr);
-  auto tick = [&] { SendMessage(button, WM_TIMER, kODPSpinTimer, 0); };
-  SetText(spin, "4");
+  auto at = [&](DWORD ms) {
+    WinLayerTestSetTicks(kStart + ms, 0);
+    SendMessage(button, WM_TIMER, kODPSpinTimer, 0);
+  };
+  SetText(spin, "2");
+  WinLayerTestSetTicks(kStart, 0);
   Mouse(button, WM_LBUTTONDOWN, 1, 1);   // the upper half: Up
-  EXPECT_EQ(Text(spin), "6") << "one step at once";
+  EXPECT_EQ(Text(spin), "4") << "one step at once";
   EXPECT_EQ(r->half, 1);
   EXPECT_EQ(r->repeating, 1);
-  EXPECT_EQ(r->repeatInterval, 300) << "the first repeat waits 300 ms";
   EXPECT_EQ(GetCapture(), button);
-  tick();
-  EXPECT_EQ(Text(spin), "8");
-  EXPECT_EQ(r->repeatInterval, 100) << "then every 100 ms";
-  tick();
-  EXPECT_EQ(Text(spin), "10");
-  tick();
-  EXPECT_EQ(Text(spin), "10") << "the maximum holds";
+  struct Step {
+    DWORD ms;
+    const char* text;
+  } const steps[] = {
+      {150, "4"}, {299, "4"},   // nothing before 300 ms
+      {300, "6"},               // the first repeat
+      {350, "6"}, {399, "6"},   // then every 100 ms
+      {400, "8"}, {500, "10"},
+      {600, "10"},              // the maximum holds
+  };
+  for (const Step& s : steps) {
+    at(s.ms);
+    EXPECT_EQ(Text(spin), s.text) << s.ms << " ms";
+  }
   Mouse(button, WM_LBUTTONUP, 1, 1);
   EXPECT_EQ(r->repeating, 0);
   EXPECT_EQ(r->half, 0);
   EXPECT_NE(GetCapture(), button);
-  tick();
+  at(1000);
   EXPECT_EQ(Text(spin), "10") << "released: no more steps";
 
   RECT c{};
   GetClientRect(button, &c);
+  WinLayerTestSetTicks(kStart + 2000, 0);
   Mouse(button, WM_LBUTTONDOWN, c.right - 1, c.bottom - 1);   // the lower half: Down
   EXPECT_EQ(Text(spin), "8");
-  EXPECT_EQ(r->repeatInterval, 300) << "a new hold starts at 300 ms again";
+  at(2299);
+  EXPECT_EQ(Text(spin), "8") << "a new hold waits 300 ms again";
   // Moved off the button, the half is let go and the repeat steps nothing.
   SendMessage(button, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.right + 20, c.bottom + 20));
   EXPECT_EQ(r->half, 0);
-  tick();
+  at(2300);
   EXPECT_EQ(Text(spin), "8");
   SendMessage(button, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.right - 1, c.bottom - 1));
-  tick();
+  at(2400);
   EXPECT_EQ(Text(spin), "6") << "back on its half it steps again";
   Mouse(button, WM_LBUTTONUP, c.right - 1, c.bottom - 1);
 }
