@@ -23,7 +23,9 @@
 #include "rangecmds.h"
 #include "refrecord.h"
 #include "structedit.h"
+#include "recalc.h"
 #include "tasks.h"
+#include "view.h"
 
 namespace {
 
@@ -173,6 +175,12 @@ int linkCell(CellAddr, CellSlot s, void*) {
 int linkName(void* data) {
   const uint8_t kind = ValueTag(data) & kRefKindMask;
   return kind == kRefOtherFileName || kind == kRefOtherFileRange ? linkFound(data) : 0;
+}
+
+// A formula cell of the range evaluated now.
+int evalFormula(CellAddr a, CellSlot s, void*) {
+  if (s != 0 && CellSlotType(s) == kCellFormula) FormulaCellEval(a, static_cast<FormulaCellHeader*>(CellSlotBody(s)));
+  return 0;
 }
 
 // The small services: two that answer nothing, and the pending key.
@@ -370,6 +378,17 @@ uint16_t AddinFileLinksCount(int16_t file) {
   return g_linkCount;
 }
 
+uint16_t AddinRangeRecalc(const void* argument, uint16_t flag) {
+  if (argument == nullptr) return kMsgNotRange;
+  if (flag != 1) return static_cast<uint16_t>(RangeForEachCell(argument, 0, &evalFormula, nullptr));
+  CellAddr start = 0, end = 0;
+  ArgRangeCorners(argument, &start, &end);
+  if (start == kWatchGone) return kMsgNotRange;
+  return static_cast<uint16_t>(RangeWalkStoredCells(start, end, kWalkFormulasOnly, &evalFormula, nullptr));
+}
+
+uint16_t ViewModeWordGet() { return static_cast<uint16_t>(PaneCountGet()); }
+
 // ---------------------------------------------------------------- the table
 
 void AddinHostServicesRegister() {
@@ -407,6 +426,8 @@ void AddinHostServicesRegister() {
       {hs::kHostZero452, HostService<&zeroFourWords>},
       {hs::kHostZero698, HostService<&zeroFourWords>},
       {hs::kAddinKeyTake, HostService<&addinKeyTake>},
+      {hs::kAddinRangeRecalc, HostService<&AddinRangeRecalc>},
+      {hs::kViewModeWordGet, HostService<&ViewModeWordGet>},
   };
   HostServicesRegister(services);
 }

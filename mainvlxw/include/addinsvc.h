@@ -123,6 +123,14 @@ uint16_t FileLinkRefsWalk(int16_t file, AddinItemFn routine);
 uint16_t AddinFileLinksWalk(int16_t file, AddinItemFn routine, uint32_t context);
 uint16_t AddinFileLinksCount(int16_t file);
 
+// AddinRangeRecalc (741): every formula cell of the argument's range
+// evaluated now: with flag 1 only the stored cells between its corners,
+// else every cell of the range; 0 or a message.
+uint16_t AddinRangeRecalc(const void* argument, uint16_t flag);
+// ViewModeWordGet (176): the current worksheet window's panes: 1 one, 2
+// split in two (either way), 3 three in perspective.
+uint16_t ViewModeWordGet();
+
 // ---------------------------------------------------------------- macro runs
 
 // An add-in's routine for the text of its run: step 1 moves on; the text

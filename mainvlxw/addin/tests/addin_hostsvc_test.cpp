@@ -29,6 +29,7 @@
 #include "refrecord.h"
 #include "sheetedit.h"
 #include "slots.h"
+#include "valstack.h"
 #include "structcmds.h"
 
 namespace {
@@ -323,6 +324,33 @@ TEST_F(HostServices, TheReferencesOfAFileToOtherFilesAreWalkedAndCounted) {
   EXPECT_EQ(g_links.context, 4711u);
   EXPECT_EQ(Call(hs::kAddinFileLinksWalk, int16_t{0}, static_cast<const void*>(nullptr), uint32_t{0}), 0u);
   EXPECT_EQ(Call(hs::kAddinFileLinksCount, int16_t{-1}), 0u) << "no such file";
+}
+
+TEST_F(HostServices, ARangesFormulasAreEvaluatedNow) {
+  uint16_t at = 0;
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 1), "+A1*2", &at), 0);   // A2
+  ASSERT_EQ(CellPutFormulaText(MakeCellAddr(0, 0, 2), "+A1*3", &at), 0);   // A3
+  long double five = 5;
+  VsPushFloat10(&five);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 0)), 0);
+  auto value = [](CellAddr a) {
+    CellPushValueAt(a);
+    long double v = 0;
+    VsPopFloat10(&v);
+    return v;
+  };
+  for (uint16_t flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    const long double n = flag == 1 ? 5 : 7;
+    VsPushFloat10(&n);
+    ASSERT_EQ(CellPutStackNumber(MakeCellAddr(0, 0, 0)), 0);
+    const RangeDesc only = Range(MakeCellAddr(0, 0, 1), MakeCellAddr(0, 0, 1));   // A2 alone
+    EXPECT_EQ(Call(hs::kAddinRangeRecalc, static_cast<const void*>(&only), flag), 0u);
+    EXPECT_EQ(value(MakeCellAddr(0, 0, 1)), 2 * n);
+  }
+  EXPECT_EQ(value(MakeCellAddr(0, 0, 2)), 0) << "a formula outside the range waits for the recalculation";
+  EXPECT_EQ(Call(hs::kAddinRangeRecalc, static_cast<const void*>(nullptr), uint16_t{0}), kMsgNotRange);
+  EXPECT_EQ(Call(hs::kViewModeWordGet), 1u) << "one pane";
 }
 
 // ---------------------------------------------------------------- macro runs
