@@ -3,6 +3,4 @@
 #include "command.h"
 #include "standin.h"
 
-// Without the key names a named key gives no text.
-VLX_STANDIN(commands) int KeyNameText(int, char*, uint32_t) { return 0; }
 VLX_STANDIN(commands) int MessageBoxMacroMode() { return 0; }

@@ -240,7 +240,10 @@ int AddinKeyRoutine1();                            // keys 7286-7288
 int AddinKeyRoutine2();
 int AddinKeyRoutine3();
 int WhatIfRun(uint16_t kind);                      // repeats the last what-if table
-int KeyNameText(int size, char* buffer, uint32_t key);  // a key code's text; its length
+// KeyNameText: a key code's macro text (a character, or a named key in
+// braces) whole into the buffer of `size` bytes; its length, 0 when it has
+// none or it does not fit.
+int KeyNameText(int size, char* buffer, uint32_t key);
 
 // ---- The state words as the window and dialog layers read them, and the
 // engine services they call by name.

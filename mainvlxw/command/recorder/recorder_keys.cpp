@@ -111,6 +111,17 @@ int KeyToMacroText(char* buffer, uint32_t key, int count, int allForms) {
   return static_cast<int>(text.size());
 }
 
+int KeyNameText(int size, char* buffer, uint32_t key) {
+  if (buffer == nullptr || size < 1) return 0;
+  buffer[0] = 0;
+  char text[kKeyTextMax + 1];
+  const int n = KeyToMacroText(text, key, 1, 0);
+  // Half a key's text would be another text: it is given whole or not at all.
+  if (n <= 0 || n >= size) return 0;
+  std::memcpy(buffer, text, static_cast<size_t>(n) + 1);
+  return n;
+}
+
 void RecordKeys(const uint32_t* keys, int newLine) {
   if (keys == nullptr || !RecordingAllowed() || EditFieldPassword()) return;
   TranscriptRecord* r = TranscriptRecordGet();

@@ -61,3 +61,5 @@ VLX_TEST_DOUBLE int ClassicAddinInvoke(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicAddinRemove(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicAddinClear(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicAddinDirectory(const CmdCall&) { return 0; }
+// Without the key names a named key gives no text.
+VLX_TEST_DOUBLE int KeyNameText(int, char*, uint32_t) { return 0; }

@@ -294,5 +294,14 @@ TEST_F(RecorderTest, KeyTextsOfTheMacroLanguage) {
   }
   // A long run of one key stays within what one recorded item holds.
   EXPECT_EQ(KeyToMacroText(text, 6185, 50, 0), 40);
+  // The text an edit control is given for a key: whole or nothing.
+  char field[8] = "old";
+  EXPECT_EQ(KeyNameText(sizeof field, field, key::kUp), static_cast<int>(Key(30).size()) + 2);
+  EXPECT_EQ(field, "{" + Key(30) + "}");
+  EXPECT_EQ(KeyNameText(sizeof field, field, 0xF1), 1) << "a composed character is itself";
+  EXPECT_STREQ(field, "\xF1");
+  EXPECT_EQ(KeyNameText(3, field, key::kUp), 0) << "no room for the whole name";
+  EXPECT_STREQ(field, "");
+  EXPECT_EQ(KeyNameText(sizeof field, field, 6214), 0);
   EXPECT_EQ(KeyToMacroText(text, 6214, 1, 0), 0) << "a key without a name";
 }
