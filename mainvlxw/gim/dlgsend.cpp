@@ -21,6 +21,7 @@
 #include "sortkeylist.h"
 #include "gim_internal.h"
 #include "mbcs.h"
+#include "parsecontrols.h"
 #include "wincontext.h"
 
 namespace {
@@ -113,6 +114,10 @@ DlgClassProc BuiltIn(int n) {
       return LinkFieldClassProc;
     case kClassStatic: case kClassStaticWide:
       return DlgStaticClassProc;
+    case kClassFormatLine:
+      return FormatLineClassProc;
+    case kClassParsePreview:
+      return ParsePreviewClassProc;
     default:
       return DialogClassProcOf(n);
   }

@@ -21,6 +21,7 @@
 #include "gim_internal.h"
 #include "mbcs.h"
 #include "odpbutton.h"
+#include "parsecontrols.h"
 #include "viewstate.h"
 #include "wincontext.h"
 
@@ -92,7 +93,8 @@ EditData* DataOf(DlgControl* control) { return control != nullptr ? static_cast<
 // through this class with data of its own kind.
 bool OwnEdit(const DlgControl* control) {
   return control != nullptr && (control->classNumber == kClassEdit || control->classNumber == kClassRangeEdit ||
-                                control->classNumber == kClassRangeEditList);
+                                control->classNumber == kClassRangeEditList ||
+                                control->classNumber == kClassFormatLine);
 }
 
 constexpr uint16_t kFlagChanged = 0x0001, kFlagRewrite = 0x0002;
@@ -114,6 +116,12 @@ DlgControl* ElementOfWindow(HWND window) {
 
 // The window shows what the program keeps: the text and its selection.
 void WindowRewrite(DlgControl* control, EditData* d) {
+  // The data parse dialog's format line shows its text from its scroll
+  // offset: it writes its window itself when the flag asks.
+  if (control->classNumber == kClassFormatLine) {
+    control->flags |= kFlagRewrite;
+    return;
+  }
   control->flags = static_cast<uint16_t>(control->flags & ~kFlagRewrite);
   if (control->window == 0 || d->shown == nullptr) return;
   SetWindowText(control->window, d->shown);

@@ -150,6 +150,9 @@ int ScrollChange(const ScrollRecord* s, uint16_t code, int16_t thumb) {
     case SB_PAGEDOWN: change = s->page; break;
     case SB_TOP: change = s->minimum - s->position; break;
     case SB_BOTTOM: change = s->maximum - s->position; break;
+    // The end of every press carries no position: read as one, it would
+    // throw the bar back to its start after each step.
+    case SB_ENDSCROLL: change = 0; break;
     default: change = thumb - s->position; break;
   }
   const int to = std::clamp(s->position + change, static_cast<int>(s->minimum), static_cast<int>(std::max(s->minimum, s->maximum)));

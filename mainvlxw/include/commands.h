@@ -230,9 +230,7 @@ int RegressionDialogApply(DlgCommandArgs* args);   // 1826
 int RegressionDialogReset(DlgCommandArgs* args);   // 1827
 int MatrixDialogApply(DlgCommandArgs* args);       // 1828
 int MatrixDialogReset(DlgCommandArgs* args);       // 1829
-// The parse dialog's Create (a format line guessed at the cell pointer,
-// shown in the dialog) and Reset.
-int ParseDialogCreate(DlgCommandArgs* args);       // 1830
+// The parse dialog's Reset.
 int ParseDialogReset(DlgCommandArgs* args);        // 1831
 int LinkTextBuild(DlgCommandArgs* args);   // file-qualified reference for a pointing dialog
 int RangeEntryCheck(DlgCommandArgs* args);   // checks a typed reference and shows the verdict

@@ -71,6 +71,13 @@ void FormatLineGuess(const char* text, char* line);
 // there; 9417 when the cell holds no label or an empty one.
 int FormatLineCreate(CellAddr cell);
 int FormatLineCreateAt(CellAddr cell);
+// FormatLineGuessAt: the line FormatLineCreate would store for the cell,
+// into a buffer of at least kParseLineMax + 1 bytes, nothing inserted or
+// stored; 9417 as above (the buffer empty then).
+int FormatLineGuessAt(CellAddr cell, char* line);
+// CellIsFormatLine: the cell holds a label (or a formula's text) that
+// starts with "|" and is a format line (not "||" nor "|::").
+bool CellIsFormatLine(CellAddr cell);
 // FormatLineValid: 0 when the text (without its prefix) holds only the
 // format symbols, else 9295.
 int FormatLineValid(const char* text);

@@ -14,6 +14,7 @@
 #include "matrixcmd.h"
 #include "nodeargs.h"
 #include "openfile.h"
+#include "parsecontrols.h"
 #include "rangedesc.h"
 #include "regression.h"
 #include "view.h"
@@ -125,18 +126,11 @@ int DialogTextsApply(const char* input, const char* output, const char* formatLi
 // The parse dialog's controls: the input, output and format-line fields.
 constexpr int kParseFormatLine = 2;
 
-int ParseDialogCreate(DlgCommandArgs* args) {
-  if (args == nullptr) return 0;
-  if (const int e = FormatLineCreate(CellPointerAddress())) return Answer(e);
-  char line[kParseLineMax + 1];
-  FormatLineCellText(line, sizeof line);
-  FieldSet(args, kParseFormatLine, line);
-  return 0;
-}
-
 int ParseDialogReset(DlgCommandArgs* args) {
   if (args == nullptr) return 0;
   if (const int e = DataParseReset()) return Answer(e);
   for (int i = 0; i <= kParseFormatLine; ++i) FieldClear(args, i);
+  // The preview follows the emptied input.
+  if (DlgControl* line = DlgArgControl(args, kParseFormatLine)) DlgSend(line, Owner(args), kParseRefresh, 0, 0, 0);
   return 0;
 }

@@ -497,7 +497,6 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1827: *result = RegressionDialogReset(args); return true;
     case 1828: *result = MatrixDialogApply(args); return true;
     case 1829: *result = MatrixDialogReset(args); return true;
-    case 1830: *result = ParseDialogCreate(args); return true;
     case 1831: *result = ParseDialogReset(args); return true;
     case 1832: *result = TransposeDialogApply(args); return true;
     case 1833: *result = RangeNameDialogCreate(args); return true;

@@ -307,6 +307,11 @@ int setService(const void* input, const void* output, CellAddr cell, uint16_t ru
 
 }  // namespace
 
+bool CellIsFormatLine(CellAddr cell) {
+  std::string text;
+  return cellText(cell, &text) && text[0] == kFormatPrefix && isFormatLineText(text.c_str() + 1);
+}
+
 int FormatLineValid(const char* text) {
   const Letters letters;
   for (const char* c = text; *c != '\0'; ++c)
@@ -432,11 +437,17 @@ void FormatLineGuess(const char* text, char* line) {
   line[out.size()] = '\0';
 }
 
-int FormatLineCreate(CellAddr cell) {
+int FormatLineGuessAt(CellAddr cell, char* line) {
+  line[0] = '\0';
   const char* body = CellLabelBody(cell);
   if (body == nullptr || body[0] == '\0' || body[1] == '\0') return kMsgParseNoSample;
-  char line[kParseLineMax + 1];
   FormatLineGuess(body + 1, line);
+  return 0;
+}
+
+int FormatLineCreate(CellAddr cell) {
+  char line[kParseLineMax + 1];
+  if (const int e = FormatLineGuessAt(cell, line)) return e;
   if (const int e = insertRowAt(cell)) return e;
   if (const int e = CellPutLabel(cell, line, kFormatPrefix)) return e;
   g_formatLineCell = cell;
@@ -456,10 +467,7 @@ int ParseRangesSet(const char* inputText, const char* outputText, const char* fo
   if (hasInput && !hasFormat) return kMsgParseBadFormatLine;
   if (hasFormat && FormatLineValid(formatText) != 0) return kMsgParseBadFormatLine;
   if (hasInput) {
-    std::string first;
-    const bool isFormat =
-        cellText(in.start, &first) && first[0] == kFormatPrefix && isFormatLineText(first.c_str() + 1);
-    if (!isFormat) {
+    if (!CellIsFormatLine(in.start)) {
       if (const int e = insertRowAt(in.start)) return e;
       if (CellAddrRow(in.end) < kLastRow) in.end = MakeCellAddr(CellAddrColumn(in.end), CellAddrSheet(in.end),
                                                                CellAddrRow(in.end) + 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "attrstore.h"
 #include "datacmd_fixture.h"
@@ -216,6 +217,23 @@ TEST_F(DataParse, AFormatLineIsMadeAboveASampleLine) {
   EXPECT_EQ(FormatLineCreateAt(At(0, 6)), kMsgParseNoSample);
   EXPECT_EQ(FormatLineCreateAt(At(0, 7)), kMsgParseNoSample);
   EXPECT_EQ(Get(At(0, 8)), "") << "no row inserted";
+}
+
+TEST_F(DataParse, FormatLinesAreToldApartAndGuessedWithoutWritingAnything) {
+  PutLines({"|L>>*V", "|", "||L>>", "|::L", "L>>*V", "Ann 7"});
+  Put(At(0, 6), "42");
+  const bool formatLine[] = {true, true, false, false, false, false, false, false};
+  for (unsigned r = 0; r < 8; ++r) EXPECT_EQ(CellIsFormatLine(At(0, r)), formatLine[r]) << "row " << r + 1;
+  char line[kParseLineMax + 1] = "x";
+  ASSERT_EQ(FormatLineGuessAt(At(0, 5), line), 0);
+  EXPECT_STREQ(line, "L>>*V");
+  EXPECT_EQ(Get(At(0, 5)), "Ann 7") << "nothing inserted, nothing stored";
+  EXPECT_STREQ(CellLabelBody(At(0, 0)), "|L>>*V");
+  for (unsigned r : {6u, 7u}) {
+    std::strcpy(line, "x");
+    EXPECT_EQ(FormatLineGuessAt(At(0, r), line), kMsgParseNoSample);
+    EXPECT_STREQ(line, "") << "row " << r + 1;
+  }
 }
 
 TEST_F(DataParse, TheDialogsTextsSetTheRangesAndTheFormatLine) {

@@ -37,3 +37,10 @@ VLX_TEST_DOUBLE int StatusListFill(uint16_t, ItemBlock**, char**, int16_t* count
 // No input mode is ever open, and a text given to one is dropped.
 VLX_TEST_DOUBLE int GlueUserLevel() { return -1; }
 VLX_TEST_DOUBLE void InputModePush(char* text, int, GlueNameCallback, GlueEndCallback) { DlgBlockFree(text); }
+// Without the data parse no cell holds a format line and none is guessed.
+#include "dataparse.h"
+VLX_TEST_DOUBLE bool CellIsFormatLine(CellAddr) { return false; }
+VLX_TEST_DOUBLE int FormatLineGuessAt(CellAddr, char* line) {
+  line[0] = '\0';
+  return kMsgParseNoSample;
+}

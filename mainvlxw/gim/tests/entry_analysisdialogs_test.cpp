@@ -180,7 +180,7 @@ TEST(EntryAnalysisDialogs, TheMenuOpensTheDialogsAndTheirButtonsDoTheWork) {
     EXPECT_EQ(ModelessCount(), 0);
   }
   {
-    SCOPED_TRACE("Data > Parse: Escape parses nothing; Create guesses a format line above the cell pointer");
+    SCOPED_TRACE("Data > Parse: Escape parses nothing; Create guesses a format line, OK writes it above the labels");
     CellPutTyped(At(0, 40), "Smith 42");   // A41, A42
     CellPutTyped(At(0, 41), "Jones 7");
     ASSERT_EQ(CellPointerGoTo(At(0, 40)), 0);
@@ -188,7 +188,7 @@ TEST(EntryAnalysisDialogs, TheMenuOpensTheDialogsAndTheirButtonsDoTheWork) {
     Menu(kDataParse);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(FieldText(h, 701), "A:A41") << "the input proposed is the cell pointer's";
+    EXPECT_EQ(FieldText(h, 104), "A:A41") << "the input proposed is the cell pointer's";
     TypeInto(h, 702, "C41");
     Press(VK_ESCAPE);
     Settle();
@@ -198,16 +198,18 @@ TEST(EntryAnalysisDialogs, TheMenuOpensTheDialogsAndTheirButtonsDoTheWork) {
     Menu(kDataParse);
     h = OpenDialog();
     ASSERT_NE(h, nullptr);
+    TypeInto(h, 104, "A41..A42");
+    FocusField(h, 702);
     Click(h, 704);
     EXPECT_EQ(ModelessCount(), 1) << "Create stays";
     EXPECT_EQ(FieldText(h, 703), "L>>>>*V>");
-    EXPECT_EQ(Cell(0, 40), "L>>>>*V>") << "the format line above the labels";
-    EXPECT_EQ(Cell(0, 41), "Smith 42");
-    TypeInto(h, 701, "A41..A43");
+    EXPECT_EQ(Cell(0, 40), "Smith 42") << "nothing written before OK";
     TypeInto(h, 702, "C41");
     Capture(h, "parse_dialog");
     Click(h, IDOK);
     EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(Cell(0, 40), "L>>>>*V>") << "the format line above the labels";
+    EXPECT_EQ(Cell(0, 41), "Smith 42");
     EXPECT_EQ(Cell(2, 40) + " " + Cell(3, 40) + " " + Cell(2, 41) + " " + Cell(3, 41), "Smith 42 Jones 7");
   }
   {
@@ -215,7 +217,7 @@ TEST(EntryAnalysisDialogs, TheMenuOpensTheDialogsAndTheirButtonsDoTheWork) {
     Menu(kDataParse);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr);
-    TypeInto(h, 701, "A41..A43");
+    TypeInto(h, 104, "A41..A43");
     TypeInto(h, 702, "F41");
     TypeInto(h, 703, "L>>Q");
     Press(VK_RETURN);   // the refusal's message waits for a key
@@ -224,8 +226,9 @@ TEST(EntryAnalysisDialogs, TheMenuOpensTheDialogsAndTheirButtonsDoTheWork) {
     EXPECT_EQ(Cell(5, 40), "");
     Click(h, 705);
     EXPECT_EQ(ModelessCount(), 1);
-    EXPECT_EQ(FieldText(h, 701), "");
+    EXPECT_EQ(FieldText(h, 104), "");
     EXPECT_EQ(FieldText(h, 703), "");
+    EXPECT_EQ(SendMessage(GetDlgItem(h->window, 111), LB_GETCOUNT, 0, 0), 0) << "the preview follows";
     const void *in = nullptr, *out = nullptr;
     DataParseGet(&in, &out);
     EXPECT_EQ(in, nullptr);

@@ -182,7 +182,8 @@ TEST_F(ListClasses, TheScrollBarStaysInItsRangeAndTellsTheDialog) {
     int16_t position;
   } steps[] = {
       {SB_LINEUP, 0, 0}, {SB_LINEDOWN, 0, 1}, {SB_PAGEDOWN, 0, 9}, {SB_PAGEDOWN, 0, 17}, {SB_PAGEDOWN, 0, 20},
-      {SB_PAGEUP, 0, 12}, {SB_THUMBTRACK, 5, 5}, {SB_BOTTOM, 0, 20}, {SB_TOP, 0, 0}, {SB_THUMBPOSITION, 40, 20},
+      {SB_PAGEUP, 0, 12}, {SB_ENDSCROLL, 0, 12}, {SB_THUMBTRACK, 5, 5}, {SB_BOTTOM, 0, 20}, {SB_TOP, 0, 0},
+      {SB_THUMBPOSITION, 40, 20},
   };
   for (const Step& s : steps) {
     g_seen.clear();
