@@ -245,6 +245,26 @@ TEST_F(Attached, TheListButtonOpensThePartnerListAtTheFieldsText) {
   EXPECT_EQ(Send(field, 2108, kListButton), 0);
   EXPECT_FALSE(IsWindowVisible(list->window));
   EXPECT_EQ(ODPButtonRecordOf(button)->secondFaces, 0);
+
+  // The dialog's focus moving on to the list keeps it open; to any other
+  // control it closes the list.
+  struct Move {
+    DlgControl* to;
+    bool open;
+  } const moves[] = {{list, true}, {spin, false}};
+  for (const Move& m : moves) {
+    EXPECT_EQ(Send(field, 2108, kListButton), 0);
+    ASSERT_TRUE(IsWindowVisible(list->window));
+    Send(field, kDlgNotify, 12, reinterpret_cast<LPARAM>(m.to));
+    EXPECT_EQ(IsWindowVisible(list->window) != 0, m.open) << m.to->id;
+    EXPECT_EQ(ODPButtonRecordOf(button)->secondFaces, m.open ? 1 : 0) << m.to->id;
+    if (m.open) Send(field, 2108, kListButton);
+  }
+  // A field hidden hides its buttons with it.
+  ShowWindow(field->window, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(button));
+  ShowWindow(field->window, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(button));
 }
 
 }  // namespace
