@@ -14,6 +14,8 @@
 
 #include "argref.h"
 #include "attrstore.h"
+#include "chain.h"
+#include "drawobj.h"
 #include "ddeserver.h"
 #include "exchange.h"
 #include "mbcs.h"
@@ -744,6 +746,33 @@ int LinkStart(int, int, LinkRec* link, LinkConv* conv) {
   return 0;
 }
 
+int LinksOfFileCollect(ChainList* list, uint16_t slot) {
+  if (!list) return kXmsgNoMemory;
+  const int16_t file = CurrentFile();
+  ChainIter it;
+  ChainIterInit(slot, &it, list);
+  ChainToEnd(&it);
+  return eachLink([&](LinkConv* c, LinkRec* l) {
+    if (l->file != file || !l->name || !l->name[0]) return 0;
+    void* item = ChainAppend(&it);
+    if (!item) return int(kXmsgNoMemory);
+    LinkPair pair{};
+    pair.conv = c;
+    pair.link = l;
+    std::memcpy(item, &pair, sizeof pair);
+    return 0;
+  });
+}
+
+int LinkTargetNameDefined(const LinkRec* link) {
+  return link && (link->flags & kLinkDestSet) && hiddenName(link->file, 'D', link->id) ? 1 : 0;
+}
+
+int PictureLinkTargetSync(LinkRec* link, const RangeDesc* range) {
+  if (!link || !range || !isPictureLink(link) || !(link->flags & kLinkDestSet)) return 0;
+  return LinkDestNameDefine(0, range, link);
+}
+
 void LinksUpdateAll(int16_t file) {
   eachLink([&](LinkConv* c, LinkRec* l) {
     if (l->file != file) return 0;
@@ -1111,6 +1140,10 @@ int LinksSave(int16_t file) {
     counted(metafile && older ? textOf(kTextMetafile) : std::string(l->formatName ? l->formatName : ""));
     if (r.size() > 0xFFFF) return int(kXmsgNoMemory);
     if (int e = FormatKeptRecordAppend(file, r.data(), uint16_t(r.size()))) return e;
+    // A picture's target is where its picture lies now.
+    RangeDesc covered{};
+    if (isPictureLink(l) && (l->flags & kLinkDestSet) && FileObjectFind(l->name, file, &covered))
+      PictureLinkTargetSync(l, &covered);
     if ((l->flags & kLinkDestSet) && hiddenName(file, 'D', l->id)) {
       uint16_t options = l->pasteOptions;
       if (isPictureLink(l) && older) options = uint16_t(options | kPasteOptionPicture);

@@ -284,8 +284,11 @@ void FilePatternAll(char* out) {
   MessageTextCopy(3349, e, sizeof e);
   FilePatternText(out, e);
 }
+// The format side files of the current kinds (text 3340) unless the
+// formatting layer keeps the older kind's (text 3352).
+uint16_t FormatFileExtensionText() { return FormatSideFileOption() ? 3352 : 3340; }
 void FilePatternFormat(char* out) {
   char e[16];
-  MessageTextCopy(FormatSideFileOption() ? 3340 : 3352, e, sizeof e);
+  MessageTextCopy(FormatFileExtensionText(), e, sizeof e);
   FilePatternText(out, e);
 }

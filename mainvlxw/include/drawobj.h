@@ -8,6 +8,7 @@
 
 struct NamedDisplayObject;
 struct DrawingStateBlock;
+struct RangeDesc;
 
 // DrawSelectionClear: the drawn objects of the current sheet are deselected
 // (a cell-pointer move leaves the object selection).
@@ -206,6 +207,10 @@ int GroupFontsMarkUsed(SheetDisplayRec* record, DrawGroupRec* group);
 // attribute code and value (the link and server codes of data exchange);
 // 0, or 1 when the file has no such object.
 int FileObjectAttrSet(int16_t file, const char* name, uint16_t code, uint16_t value);
+// FileObjectFind: the number of the drawn object of that name on the
+// file's sheets (members of groups too) and, in *out, the cells it covers;
+// 0 when none has the name (*out untouched).
+int FileObjectFind(const char* name, int16_t file, RangeDesc* out);
 
 // DrawPropertyGet: a text font, line or fill property of the selected drawn
 // object or chart, by the property message in the high word (400 font, 401

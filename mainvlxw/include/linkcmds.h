@@ -3,6 +3,15 @@
 
 #include <cstdint>
 
+// The handlers of keywords 3733, 3734, 3736, 3737 and 3738: they read the
+// running command's arguments and answer 0 or a message number. A link
+// made while its server runs makes the macro skip the rest of its cell.
+int LinkCreateCommand();
+int LinkDeleteCommand();
+int LinkTargetRemoveCommand();
+int LinkUpdateCommand();
+int LinkDeactivateCommand();
+
 // LinkUpdateModeParse: text 4059 sets bit 0 of the flags (updated on
 // request), text 4060 clears it (automatic); any case. 0, else 9559.
 int LinkUpdateModeParse(const char* text, uint8_t* flags);

@@ -182,6 +182,22 @@ int LinkDestinationRemove(uint16_t id, int16_t file, int undefine, int freeze);
 int LinkDestNameDefine(int check, const RangeDesc* range, LinkRec* link);
 int LinkDelete(LinkConv* conv, LinkRec* link, int undefine, int freeze);
 int LinkStart(int flagA, int flagB, LinkRec* link, LinkConv* conv);
+// LinksOfFileCollect: one LinkPair (24-byte items) per named link of the
+// current file, in the order of the link tables; 0 or 9218.
+struct LinkPair {
+  LinkConv* conv;
+  LinkRec* link;
+  uint8_t unused[24 - 2 * sizeof(void*)];
+};
+static_assert(sizeof(LinkPair) == 24);
+struct ChainList;
+int LinksOfFileCollect(ChainList* list, uint16_t slot);
+// LinkTargetNameDefined: the link has a target whose hidden name its file
+// defines.
+int LinkTargetNameDefined(const LinkRec* link);
+// PictureLinkTargetSync: a picture link's target made the cells its picture
+// covers (its hidden name defined again); 0 or a message number.
+int PictureLinkTargetSync(LinkRec* link, const RangeDesc* range);
 void LinksUpdateAll(int16_t file);
 void LinksDeactivateAll(int16_t file);
 void LinksAfterLoad(int16_t file);

@@ -149,6 +149,11 @@ constexpr uint16_t kFormulaWalkNames = 1;
 constexpr uint16_t kFormulaWalkReferences = 2;
 using FormulaWalkFn = int (*)(const void* reference, int16_t file);
 int FormulaWalk(FormulaWalkFn fn, uint16_t flags);
+// LinkedFileRefsEnum: calls fn for each reference that the file's formulas
+// and arguments make to a file of the external-file table, with the record
+// and that file's negative id; a non-zero answer stops the walk and is
+// returned.
+int LinkedFileRefsEnum(int16_t file, FormulaWalkFn fn);
 void RefRecordsClearBits(uint8_t mask);
 void RefRecordListClearBits(uint8_t mask, RefRecordList* list);
 void RefRecordListFree(RefRecordList* list);

@@ -71,3 +71,6 @@ void FilePatternList(char* out);
 void FilePatternImport(char* out);
 void FilePatternAll(char* out);
 void FilePatternFormat(char* out);
+// FormatFileExtensionText: the message number of the format side files' extension
+// that the file patterns and the file tables use.
+uint16_t FormatFileExtensionText();

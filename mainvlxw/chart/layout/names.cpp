@@ -19,6 +19,7 @@
 #include "namedobj.h"
 #include "objname.h"
 #include "openfile.h"
+#include "rangedesc.h"
 
 const uint16_t kDrawKindText[kKindTextCount] = {3915, 3916, 3917, 3918, 3919, 3920, 3921, 3922, 3923,
                                                 3924, 3925, 3926, 0,    3927, 3928, 0,    0,    3929};
@@ -256,6 +257,26 @@ DrawObject* DrawObjectFindByName(const char* name, SheetDisplayRec* record, bool
     }
   }
   return nullptr;
+}
+
+int FileObjectFind(const char* name, int16_t file, RangeDesc* out) {
+  if (name == nullptr || name[0] == '\0' || FileLookup(file) == nullptr) return 0;
+  const int last = FileLastSheet(file);
+  for (int sheet = FileFirstSheet(file); sheet <= last; ++sheet) {
+    DrawObject* o = DrawObjectFindByName(name, SheetDisplayRecord(sheet), true, false);
+    if (o == nullptr) continue;
+    DrawObjectPlacement p;
+    std::memcpy(&p, &o->placement, sizeof p);
+    if (out != nullptr) {
+      RangeDesc r{};
+      r.type = kRangeDescType;
+      r.start = MakeCellAddr(p.startColumn, unsigned(sheet), p.startRow);
+      r.end = MakeCellAddr(p.endColumn, unsigned(sheet), p.endRow);
+      *out = r;
+    }
+    return o->number != 0 ? o->number : 1;
+  }
+  return 0;
 }
 
 uint16_t ObjectMacroCategory(const DrawObject* object) {

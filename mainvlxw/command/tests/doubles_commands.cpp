@@ -40,6 +40,12 @@ VLX_TEST_DOUBLE int ClassicRangeTranspose(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicCopy(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicMove(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicFileSave(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicFileTableWorksheets(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicFileTableTextFiles(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicFileTableFormatFiles(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicFileTableAllFiles(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicFileTableOpenFiles(const CmdCall&) { return 0; }
+VLX_TEST_DOUBLE int ClassicFileTableLinkedFiles(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicPrintMenu(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicSortDataRange(const CmdCall&) { return 0; }
 VLX_TEST_DOUBLE int ClassicSortKeyAscending(const CmdCall&) { return 0; }

@@ -7,6 +7,7 @@
 #include "argref.h"
 #include "command.h"
 #include "filesave.h"
+#include "filetables.h"
 #include "fmtmenu.h"
 #include "printmenu.h"
 #include "query.h"
@@ -53,6 +54,14 @@ int ClassicCopy(const CmdCall& call) { return RangeCopyCells(RefOf(call, 0), Ref
 int ClassicMove(const CmdCall& call) { return RangeMove(RefOf(call, 0), RefOf(call, 1)); }
 
 int ClassicFileSave(const CmdCall&) { return FileSave(); }
+// The tables of files: a directory's by the name typed, the open and the
+// linked files; each into the range pointed at.
+int ClassicFileTableWorksheets(const CmdCall& call) { return FileTableWorksheets(RefOf(call, 1), TextOf(call, 0)); }
+int ClassicFileTableTextFiles(const CmdCall& call) { return FileTableTextFiles(RefOf(call, 1), TextOf(call, 0)); }
+int ClassicFileTableFormatFiles(const CmdCall& call) { return FileTableFormatFiles(RefOf(call, 1), TextOf(call, 0)); }
+int ClassicFileTableAllFiles(const CmdCall& call) { return FileTableAllFiles(RefOf(call, 1), TextOf(call, 0)); }
+int ClassicFileTableOpenFiles(const CmdCall& call) { return FileTableOpenFiles(RefOf(call, 0)); }
+int ClassicFileTableLinkedFiles(const CmdCall& call) { return FileTableLinkedFiles(RefOf(call, 0)); }
 int ClassicPrintMenu(const CmdCall&) { return MenuAnswer(PrintSheetRequest(1, 0)); }
 
 int ClassicSortDataRange(const CmdCall& call) { return SortDataRangeSet(RefOf(call, 0), false); }

@@ -15,6 +15,10 @@
 #include "mbcs.h"
 #include "openfile.h"
 #include "celladdr.h"
+#include "chain.h"
+#include "drawobj.h"
+#include "msgnum.h"
+#include "slots.h"
 #include "ritext.h"
 #include "valstack.h"
 #include "viewkeys.h"
@@ -26,6 +30,9 @@ constexpr uint16_t kTextManual = 4059, kTextAutomatic = 4060;
 constexpr uint16_t kModeBusy = 0x80, kModeBusyLeave = 0x40;
 constexpr int kTableColumns = 8;
 constexpr int kRefTextBytes = 160;
+// The table's texts of the other program, in bytes with the terminator.
+constexpr size_t kApplicationBytes = 50, kTopicBytes = 256;
+constexpr uint16_t kPairsPerBlock = 5, kGeneralPool = 16, kPairSlot = kSlotScratch2;
 
 const char* ArgText(int n) {
   const char* t = MacroArgPresent(n) ? MacroArgString(n) : nullptr;
@@ -46,7 +53,44 @@ bool IsPicture(const LinkRec* link) {
   return link->formatName != nullptr && ClipFormatIsPicture(link->formatName, link->format);
 }
 
-int Create() {
+void PushText(const char* text) { VsPushStringCopy(text != nullptr ? text : ""); }
+
+// The texts of another program come in the Windows set.
+void PushWindowsText(const char* text, size_t size) {
+  std::string converted(size, '\0');
+  TextAnsiToMbcs(text != nullptr ? text : "", converted.data(), static_cast<uint16_t>(size));
+  PushText(converted.c_str());
+}
+
+// The link's target as reference text, or NA when it has none in the file.
+void PushTarget(LinkRec* link) {
+  // A picture's target is where its picture lies now.
+  RangeDesc covered{};
+  if (IsPicture(link) && FileObjectFind(link->name, link->file, &covered) != 0) PictureLinkTargetSync(link, &covered);
+  RangeDesc target{};
+  if (LinkTargetNameDefined(link) && LinkDestinationRange(link, &target) == 0) {
+    char text[kRefTextBytes] = "";
+    char* at = text;
+    if (RangeDescToTextShort(&target, &at, text + sizeof text - 1, 0) >= 0) {
+      *at = 0;
+      PushText(text);
+      return;
+    }
+  }
+  VsPushNa();
+}
+
+// The list of the table's links, freed on every way out.
+struct PairList {
+  ChainList* list = ChainCreate(sizeof(LinkPair), kPairsPerBlock, kGeneralPool, kPairSlot);
+  ~PairList() {
+    if (list != nullptr) ChainDestroy(list, kPairSlot);
+  }
+};
+
+}  // namespace
+
+int LinkCreateCommand() {
   const char* name = ArgText(0);
   if (*name == 0) return kMsgNoSuchLink;
   uint8_t mode = 0;
@@ -60,14 +104,14 @@ int Create() {
   LinkRec* link = nullptr;
   int e = LinkCreate(&conv, &link, nullptr, CurrentFile(), mode & 1, format, ArgText(3), ArgText(2), ArgText(1), name);
   if (e != 0) return e;
-  // An object link shows its picture over the sheet: no target name is made.
-  if (targeted && !IsPicture(link)) e = LinkDestinationSet(link->name, &target, 0, 0, 0);
+  // An object link shows its object over the sheet: no target name is made.
+  if (targeted && !(link->flags & kLinkOle)) e = LinkDestinationSet(link->name, &target, 0, 0, 0);
   if (e == 0) e = LinkStart(0, 0, link, conv);
   if (e == 0 && LinkConvConnected(conv)) MacroLineNext();
   return e;
 }
 
-int Delete() {
+int LinkDeleteCommand() {
   LinkConv* conv = nullptr;
   LinkRec* link = nullptr;
   if (!Find(ArgText(0), &conv, &link)) return kMsgNoSuchLink;
@@ -77,7 +121,7 @@ int Delete() {
   return LinkDelete(conv, link, 1, 1);
 }
 
-int TargetRemove() {
+int LinkTargetRemoveCommand() {
   LinkConv* conv = nullptr;
   LinkRec* link = nullptr;
   if (!Find(ArgText(0), &conv, &link)) return kMsgNoSuchLink;
@@ -87,7 +131,7 @@ int TargetRemove() {
   return LinkDestinationRemove(link->id, link->file, 1, 1);
 }
 
-int Update() {
+int LinkUpdateCommand() {
   if (!MacroArgPresent(0) || *ArgText(0) == 0) {
     Busy busy;
     LinksUpdateAll(CurrentFile());
@@ -105,7 +149,7 @@ int Update() {
   return LinkStart(0, 1, link, conv);
 }
 
-int Deactivate() {
+int LinkDeactivateCommand() {
   if (!MacroArgPresent(0) || *ArgText(0) == 0) {
     Busy busy;
     LinksDeactivateAll(CurrentFile());
@@ -118,16 +162,6 @@ int Deactivate() {
   return LinkDeactivate(conv, link);
 }
 
-void PushText(const char* text) { VsPushStringCopy(text != nullptr ? text : ""); }
-
-// The texts of another program come in the Windows set.
-void PushWindowsText(const char* text, size_t size) {
-  std::string converted(size, '\0');
-  TextAnsiToMbcs(text != nullptr ? text : "", converted.data(), static_cast<uint16_t>(size));
-  PushText(converted.c_str());
-}
-
-}  // namespace
 
 int LinkUpdateModeParse(const char* text, uint8_t* flags) {
   const char* manual = TextById(kTextManual);
@@ -146,47 +180,40 @@ int LinkUpdateModeParse(const char* text, uint8_t* flags) {
 int LinkTableWrite(const void* output) {
   RangeCursor cursor{};
   if (output == nullptr || !ColumnCursorOpen(output, kTableColumns, &cursor)) return kMsgTableRange;
-  const int16_t file = CurrentFile();
+  PairList pairs;
+  if (pairs.list == nullptr) return msg::kOutOfMemory;
   Busy busy;
-  int e = 0;
-  for (LinkConv* c = LinkConvHead(); c != nullptr && e == 0; c = c->next) {
-    if (c->command) continue;
-    for (LinkRec* l = c->firstLink; l != nullptr && e == 0; l = l->next) {
-      if (l->file != file || l->name == nullptr || l->name[0] == 0) continue;
-      PushText(l->name);
-      PushWindowsText(c->application, 50);
-      PushWindowsText(c->topic, 256);
-      PushText(l->item);
-      PushText(l->formatName);
-      PushText(TextById((l->updateMode & 1) ? kTextManual : kTextAutomatic));
-      std::string status;
-      LinkStatusText(l, c, &status);
-      PushText(status.c_str());
-      RangeDesc target{};
-      if ((l->flags & kLinkDestSet) && LinkDestinationRange(l, &target) == 0) {
-        char text[kRefTextBytes] = "";
-        char* at = text;
-        if (RangeDescToTextShort(&target, &at, text + sizeof text - 1, 0) >= 0) {
-          *at = 0;
-          PushText(text);
-        } else {
-          VsPushNa();
-        }
-      } else {
-        VsPushNa();
-      }
-      e = RangeCursorStoreRow(&cursor);
-    }
+  int e = LinksOfFileCollect(pairs.list, kPairSlot);
+  ChainIter it;
+  ChainIterInit(kPairSlot, &it, pairs.list);
+  while (e == 0) {
+    const void* item = ChainNext(&it);
+    if (item == nullptr) break;
+    LinkPair pair;
+    std::memcpy(&pair, item, sizeof pair);
+    LinkConv* c = pair.conv;
+    LinkRec* l = pair.link;
+    PushText(l->name);
+    PushWindowsText(c->application, kApplicationBytes);
+    PushWindowsText(c->topic, kTopicBytes);
+    PushText(l->item);
+    PushText(l->formatName);
+    PushText(TextById((l->updateMode & 1) ? kTextManual : kTextAutomatic));
+    std::string status;
+    LinkStatusText(l, c, &status);
+    PushText(status.c_str());
+    PushTarget(l);
+    e = RangeCursorStoreRow(&cursor);
   }
   if (e == 0) e = RangeCursorClearRow(&cursor);
   return e;
 }
 
-int MacroKwLinkCreate() { return Create(); }
-int MacroKwLinkDelete() { return Delete(); }
-int MacroKwLinkRemove() { return TargetRemove(); }
-int MacroKwLinkUpdate() { return Update(); }
-int MacroKwLinkDeactivate() { return Deactivate(); }
+int MacroKwLinkCreate() { return LinkCreateCommand(); }
+int MacroKwLinkDelete() { return LinkDeleteCommand(); }
+int MacroKwLinkRemove() { return LinkTargetRemoveCommand(); }
+int MacroKwLinkUpdate() { return LinkUpdateCommand(); }
+int MacroKwLinkDeactivate() { return LinkDeactivateCommand(); }
 int MacroKwLinkTable() {
   void* output = MacroArgRecord(0);
   RangeDesc r{};

@@ -2,11 +2,15 @@
 // program serves the links here, so a link is made and stays unconnected.
 #include <gtest/gtest.h>
 
+#include <win/dos.h>
+
 #include <string>
 
 #include "cell_typed.h"
 #include "command.h"
+#include "dde_test_server.h"
 #include "links.h"
+#include "linkcmds.h"
 #include "macro_cells.h"
 
 namespace {
@@ -110,6 +114,85 @@ TEST_F(LinkCommands, TheLinkTableHasARowPerLinkAndAnEmptyRowAfter) {
   EXPECT_EQ(CellTyped(Cell(9, 1 - first)), "Automatic");
   EXPECT_EQ(CellTyped(Cell(11, 1 - first)), "NA");
   for (unsigned c = 4; c < 12; ++c) EXPECT_EQ(CellContentClass(Cell(c, 2)), 0) << c;
+}
+
+// With a server window of the test standing for the other program.
+class ServedLinks : public LinkCommands {
+ protected:
+  void SetUp() override {
+    LinkCommands::SetUp();
+    ddetest::ServerStart(&server_, "TestApp", "Sheet");
+    server_.items["Price"] = "10";
+    server_.items["Name"] = "Widget";
+  }
+  void TearDown() override {
+    // Closing waits for the server's answer: a silent one by the clock.
+    WinLayerTestSetTicks(1000, 2000);
+    for (LinkConv* c = LinkConvHead(); c; c = c->next)
+      if (LinkConvConnected(c)) LinkConvClose(c);
+    WinLayerTestRealClock();
+    ddetest::Pump();
+    LinkTablesReset();
+    ddetest::ServerStop(&server_);
+    ddetest::Pump();
+    LinkCommands::TearDown();
+  }
+  ddetest::Server server_;
+};
+
+TEST_F(ServedLinks, ALinkToARunningServerFillsItsTargetAndSkipsTheRestOfTheCell) {
+  PutLabel(Cell(2, 0), "old");
+  EXPECT_EQ(RunText("{LINK-CREATE \"name\";\"TestApp\";\"Sheet\";\"Name\";;;C1}{LOOK B1}"), 0);
+  RunJobs();
+  ddetest::Pump();
+  LinkRec* link = Find("NAME");
+  ASSERT_NE(link, nullptr);
+  LinkConv* conv = nullptr;
+  ASSERT_NE(LinkFindByName("NAME", 0, &conv, &link), 0);
+  EXPECT_TRUE(LinkConvConnected(conv));
+  EXPECT_EQ(CellContentClass(Cell(1, 0)), 0) << "the rest of the cell was skipped";
+  EXPECT_NE(CellShown(Cell(2, 0)).find("Widget"), std::string::npos) << CellShown(Cell(2, 0));
+  ASSERT_EQ(server_.advises.size(), 1u);
+
+  // The server's change reaches the target while the link is automatic.
+  ddetest::ServerUpdate(&server_, "Name", "Gadget");
+  ddetest::Pump();
+  EXPECT_NE(CellShown(Cell(2, 0)).find("Gadget"), std::string::npos) << CellShown(Cell(2, 0));
+
+  // Deactivated: the advise ends, the link stays; updated by name, the
+  // current data come again.
+  EXPECT_EQ(RunText("{LINK-DEACTIVATE \"Name\"}"), 0);
+  EXPECT_TRUE(server_.advises.empty());
+  ASSERT_NE(Find("NAME"), nullptr);
+  server_.items["Name"] = "Sprocket";
+  EXPECT_EQ(RunText("{LINK-UPDATE \"name\"}"), 0);
+  RunJobs();
+  ddetest::Pump();
+  EXPECT_NE(CellShown(Cell(2, 0)).find("Sprocket"), std::string::npos) << CellShown(Cell(2, 0));
+
+  // The table shows the link's texts, mode, status and target.
+  EXPECT_EQ(RunText("{LINK-TABLE E1}"), 0);
+  EXPECT_EQ(CellTyped(Cell(4, 0)), "NAME");
+  EXPECT_EQ(CellTyped(Cell(5, 0)), "TestApp");
+  EXPECT_EQ(CellTyped(Cell(7, 0)), "Name");
+  EXPECT_EQ(CellTyped(Cell(11, 0)), "C1");
+  EXPECT_EQ(CellContentClass(Cell(4, 1)), 0);
+
+  // Deleted: the target keeps what it shows.
+  EXPECT_EQ(RunText("{LINK-DELETE \"NAME\"}"), 0);
+  EXPECT_EQ(Find("NAME"), nullptr);
+  EXPECT_NE(CellShown(Cell(2, 0)).find("Sprocket"), std::string::npos) << CellShown(Cell(2, 0));
+  EXPECT_EQ(RunText("{LINK-UPDATE \"NAME\"}"), 9561);
+  EXPECT_EQ(RunText("{LINK-DEACTIVATE \"NAME\"}"), 9561);
+}
+
+TEST_F(LinkCommands, TheLinkTableNeedsARange) {
+  EXPECT_EQ(LinkTableWrite(nullptr), 9330);
+  const RangeDesc last = Range(Cell(0, 8191), Cell(0, 8191));
+  ASSERT_EQ(RunText("{LINK-CREATE \"one\";\"Other\";\"Book\";\"R1C1\"}"), 0);
+  // One row fits, its closing row does not.
+  EXPECT_NE(LinkTableWrite(&last), 0);
+  EXPECT_EQ(CellTyped(Cell(0, 8191)), "ONE");
 }
 
 }  // namespace

@@ -51,3 +51,35 @@ int FormulaWalk(FormulaWalkFn fn, uint16_t flags) {
   return 0;
 }
 
+
+namespace {
+// Any-file references (-2) name no entry of the table.
+constexpr int16_t kAnyFile = -2;
+int walkExternal(void* record, void* ctx) {
+  const auto* r = static_cast<const uint8_t*>(record);
+  int16_t file = 0;
+  switch (r[0] & kRefKindMask) {
+    case kRefRange: {
+      RangeRecord rr;
+      std::memcpy(&rr, r, sizeof rr);
+      file = rr.fileIndex;
+      break;
+    }
+    case kRefIndirect: {
+      IndirectRecord ir;
+      std::memcpy(&ir, r, sizeof ir);
+      file = ir.fileIndex;
+      break;
+    }
+    default: return 0;
+  }
+  if (file >= 0 || file == kAnyFile) return 0;
+  return reinterpret_cast<FormulaWalkFn>(ctx)(record, file);
+}
+}  // namespace
+
+// A file's references to other files are kept in its own record list.
+int LinkedFileRefsEnum(int16_t file, FormulaWalkFn fn) {
+  if (!fn || file < 0) return 0;
+  return RefRecordsWalkFile(file, walkExternal, 0, reinterpret_cast<void*>(fn));
+}

@@ -107,7 +107,7 @@ TEST_F(WorkDirs, ExtensionsAndPatterns) {
   FilePatternAll(out);
   EXPECT_EQ(std::string(out), dir_ + "*.*");
   FilePatternFormat(out);
-  EXPECT_EQ(std::string(out), dir_ + "*.FMT");
+  EXPECT_EQ(std::string(out), dir_ + "*.WK*") << "text 3340 without the older format files";
   EXPECT_EQ(std::string(ListExtensionAddress()), "VW4");
 }
 

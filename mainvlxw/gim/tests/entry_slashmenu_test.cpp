@@ -87,7 +87,7 @@ TEST(EntrySlashMenu, TheClassicMenusShowTheirItemsAndRunTheirCommands) {
     std::set<uint16_t> seen;
     MenusWalk(CmdNamed(kNodeSlashMenu), seen);
     MenusWalk(CmdNamed(kNodeAddinMenu), seen);
-    EXPECT_EQ(seen.size(), 12u);
+    EXPECT_EQ(seen.size(), 13u);
   }
   {
     SCOPED_TRACE("'/' shows the items, the highlighted one described below");
@@ -252,6 +252,20 @@ TEST(EntrySlashMenu, TheClassicMenusShowTheirItemsAndRunTheirCommands) {
     EXPECT_EQ(Line(2), "Go on with the session");
     Chars("N");
     EXPECT_TRUE(ModeIsReady());
+  }
+  {
+    SCOPED_TRACE("File Table Active writes the table of the open files into the range");
+    Chars("/FT");
+    EXPECT_EQ(Line(1), "Worksheet  Text  Format  Other  Active  Linked");
+    EXPECT_EQ(Line(2), "A table of the worksheet files of a directory");
+    Chars("A");
+    EXPECT_NE(Line(1).find("Enter range for the table:"), std::string::npos) << Line(1);
+    Chars("H10");
+    Keys({VK_RETURN});
+    EXPECT_TRUE(ModeIsReady());
+    EXPECT_EQ(Contents(MakeCellAddr(7, 0, 9)), "'(Untitled)");
+    EXPECT_EQ(Contents(MakeCellAddr(11, 0, 9)), "1") << "its sheet count";
+    EXPECT_EQ(Contents(MakeCellAddr(7, 0, 10)), "");
   }
   {
     SCOPED_TRACE("the add-in menu shows its items");
