@@ -37,7 +37,16 @@ uint32_t NextKeyRead(KeyRecord* record) {
     if (supplied) {
       if (g_in.pending && (g_in.pending & kSuppliedStateBits) == kSuppliedStateBits) RaiseEvent(kEventKeyBefore, &args);
     } else {
-      g_in.pending = KeySourceTable()->take(record);
+      // A key from the source passes the display layer's filters; one they
+      // take (a refused key) lets the next waiting key be read, so that
+      // keys typed ahead are not left waiting for another key.
+      const KeySourceOps* source = KeySourceTable();
+      for (int n = KeySourceCount() + 1; n > 0; --n) {
+        g_in.pending = source->take(record);
+        if (g_in.pending == 0) break;
+        g_in.pending = ViewKeyAdjust(g_in.pending);
+        if (g_in.pending != 0) break;
+      }
     }
     if (g_in.pending) {
       if (g_in.readMode == kKeyReadAsEsc) g_in.pending = key::kEsc;

@@ -65,6 +65,8 @@ constexpr int kFileMode = 2;
 constexpr uint8_t kRangeSingleCell = 0x04, kRangeExtendToPointer = 0x08;
 // List prompts: 16-byte items, 16 to a block; what fill and accept answer.
 constexpr uint16_t kListItemSize = 16, kListItemsPerBlock = 16, kGeneralPool = 16;
+// The longest item text the list display is given (a column of the panel).
+constexpr uint16_t kListTextSize = 40;
 constexpr int kListShown = 0, kListFillAgain = 2;
 constexpr uint16_t kListFullBit = 0x0004, kListStateBits = 0x0003;
 // File prompts: the kinds an answer's extension gives, and the texts.
@@ -90,6 +92,7 @@ struct Current {
   // user types the choice instead, and the list state bits (0-1: the short
   // or the full list).
   ChainList* list;
+  ChainList* listTexts;   // the items' texts, as the list display shows them
   uint16_t listItem;
   bool listTyping;
   uint16_t listState;
@@ -492,6 +495,11 @@ void AcceptKey(CmdStackEntry* e) {
 // ---- The list prompt.
 
 void ListFree() {
+  if (c.listTexts) {
+    ListShow(0, nullptr, 0);   // the display goes with its list
+    ChainDestroy(c.listTexts, kSlotScratch0);
+  }
+  c.listTexts = nullptr;
   if (c.list) ChainDestroy(c.list, kSlotScratch0);
   c.list = nullptr;
   c.listItem = 0;
@@ -523,12 +531,33 @@ void ListItemText(uint16_t n, char* out, size_t room) {
   out[room - 1] = 0;
 }
 
+// The list display shows texts: the items' texts are written once into a
+// list of their own (an item may be a record that only the prompt's
+// itemText routine can read). 0, or 9218 when memory runs out.
+int ListTextsMake() {
+  const uint16_t count = ListCount();
+  c.listTexts = ChainCreate(kListTextSize, kListItemsPerBlock, kGeneralPool, kSlotScratch1);
+  if (!c.listTexts) return msg::kOutOfMemory;
+  for (uint16_t i = 0; i < count; ++i) {
+    char text[kEditFieldMaxText + 1];
+    ListItemText(i, text, sizeof text);
+    ChainIter at{};
+    ChainIterInit(kSlotScratch1, &at, c.listTexts);
+    ChainToEnd(&at);
+    void* slot = ChainAppend(&at);
+    if (!slot) return msg::kOutOfMemory;
+    std::memset(slot, 0, kListTextSize);
+    std::memcpy(slot, text, std::min(std::strlen(text), static_cast<size_t>(kListTextSize - 1)));
+  }
+  return 0;
+}
+
 void ListShowItem() {
   char text[kEditFieldMaxText + 1];
   ListItemText(c.listItem, text, sizeof text);
   // The field shows the highlighted item; keys go past it to the list.
   EditFieldBegin(0, kEditFieldMaxText, text);
-  ListShow(c.listState, c.list, c.listItem);
+  if (c.listTexts) ListShow(c.listState, c.listTexts, c.listItem);
   EditFieldShow();
 }
 
@@ -543,6 +572,12 @@ int ListFill() {
     return r;
   }
   c.listTyping = ListCount() == 0;
+  if (!c.listTyping) {
+    if (const int made = ListTextsMake()) {
+      ListFree();
+      return made;
+    }
+  }
   if (c.listTyping) {
     EditFieldBegin(kEfTyping | kEfEditMode, kEditFieldMaxText, "");
     EditFieldShow();
@@ -599,8 +634,10 @@ void ListKey(uint32_t k) {
     case key::kUp: case key::kDown: case key::kPgUp: case key::kPgDn: case key::kPageLeft: case key::kPageRight:
     case key::kTab: case 6269: case 6270: case kShiftUp: case kShiftDown: case kShiftPgUp: case kShiftPgDn: {
       // The display knows its rows and columns.
+      // A move the display cannot make it refuses with the tone itself.
       const int to = ListKeyMove(static_cast<uint16_t>(k));
-      if (to < 0 || to >= count) return Tone();
+      if (to < 0) return;
+      if (to >= count) return Tone();
       c.listItem = static_cast<uint16_t>(to);
       break;
     }

@@ -8,10 +8,6 @@
 
 VLX_STANDIN(view) void ViewKeyNotify(KeyRecord*, uint16_t) {}
 VLX_STANDIN(view) void ViewKeyRepeatEnded() {}
-VLX_STANDIN(view) void LockIndicatorsUpdate(uint16_t) {}
 VLX_STANDIN(view) void ViewPointingEnd() {}
 VLX_STANDIN(view) int ViewAltKey() { return 0; }
 VLX_STANDIN(view) int ViewKeyHook(uint32_t) { return 0; }
-// Without the list display nothing is shown and it has no rows to move by.
-VLX_STANDIN(view) void ListShow(uint16_t, const ChainList*, uint16_t) {}
-VLX_STANDIN(view) int ListKeyMove(uint16_t) { return -1; }

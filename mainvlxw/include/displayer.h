@@ -127,9 +127,6 @@ uint16_t KeyFilterPointing(uint16_t key);
 // The switches the filters read.
 void LayerMenuUpSet(int up, int chosen);
 void PointingOptionSet(int on);
-// PointingKeyAccepts: the answer of the pointing from dialogs to a key
-// (the second filter asks it).
-int PointingKeyAccepts(uint16_t key);
 int PointingKeyPending();
 void PointingKeyPendingClear();
 // KeyPeek: 1 when a key is waiting (not taken), else 0xFF in the low byte.

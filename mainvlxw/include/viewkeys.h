@@ -11,6 +11,10 @@ struct KeyRecord;
 // ViewKeyFilter: offered every key read: 1 when the display layer supplied
 // a key into `slot` (or took it), else 0. `hookAnswer` is event 283's.
 int ViewKeyFilter(uint32_t* slot, int hookAnswer);
+// ViewKeyAdjust: a key the keyboard gave passes the display layer's two
+// key filters: the key the engine sees, 0 when they took it (the keys they
+// queue come back through ViewKeyFilter).
+uint32_t ViewKeyAdjust(uint32_t key);
 // ViewKeyNotify: told of every key read.
 void ViewKeyNotify(KeyRecord* record, uint16_t character);
 // ViewKeyRepeatEnded: a held key was released after auto-repeat.

@@ -13,6 +13,7 @@
 #include "panellines.h"
 #include "redisplay.h"
 #include "slots.h"
+#include "viewkeys.h"
 #include "viewrec.h"
 
 namespace {
@@ -273,4 +274,66 @@ void ChoiceListRestore() {
   g_list = g_saved;
   g_list.sheetHookTaken = hookTaken;
   g_list.line = g_list.shownLine = -1;
+}
+
+// ---------------------------------------------------------------- list prompts
+
+namespace {
+// The columns of a list prompt's list are as wide as its longest text.
+int widestItem(const ChainList* list) {
+  auto* items = const_cast<ChainList*>(list);
+  const int size = ChainItemSize(items, kSlotScratch0);
+  const uint16_t count = ChainCount(items, kSlotScratch0);
+  ChainIter it{};
+  ChainIterInit(kSlotScratch0, &it, items);
+  int widest = 1;
+  for (uint16_t i = 0; i < count; ++i) {
+    ChainSeek(&it, i);
+    const auto* item = static_cast<const char*>(ChainCurrent(&it));
+    if (item == nullptr) break;
+    int length = 0;
+    while (length < size && item[length] != 0) ++length;
+    widest = std::max(widest, length);
+  }
+  return widest;
+}
+}  // namespace
+
+// The engine's list prompts show their items here: the short list on the
+// panel's line, the full one (either of the state's two bits) as pages of
+// the classic window. A list or form other than the one up begins the list
+// afresh; a null list takes it down.
+void ListShow(uint16_t state, const ChainList* list, uint16_t position) {
+  if (list == nullptr) {
+    if (g_list.form != 0) ChoiceListEnd();
+    return;
+  }
+  const uint16_t form = (state & 0x0003) != 0 ? kChoiceFormPage : kChoiceFormLine;
+  const uint16_t count = ChainCount(list, kSlotScratch0);
+  const bool fresh = g_list.form != form || g_list.items != list || g_list.count != count;
+  if (fresh) {
+    if (g_list.form != 0) ChoiceListEnd();
+    ChoiceListBegin(form, list, widestItem(list), -1, nullptr);
+  }
+  if (g_list.count == 0) return;
+  moveTo(std::min<int>(position, lastIndex()));
+  // A list begun afresh is drawn whole at once (the panel's redisplay would
+  // draw it only later); else the highlight moves.
+  if (fresh) ChoiceListPageDraw();
+  else ChoiceListShow();
+}
+
+int ListKeyMove(uint16_t key) {
+  if (g_list.form == 0) return -1;
+  int moved = 0;
+  switch (key) {
+    case 6148: case 6257: moved = ChoiceUp(); break;            // Up, Shift+Up
+    case 6149: case 6258: moved = ChoiceDown(); break;          // Down, Shift+Down
+    case 6152: case 6251: moved = ChoicePageUp(); break;        // PgUp, Shift+PgUp
+    case 6153: case 6252: moved = ChoicePageDown(); break;      // PgDn, Shift+PgDn
+    case 6154: case 6269: moved = ChoiceLineStart(); break;     // page left
+    case 6155: case 6156: case 6270: moved = ChoiceLineEnd(); break;   // page right, Tab
+    default: moved = refuse(); break;
+  }
+  return moved ? g_list.current : -1;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cellpaint.h"
+#include "dialogpoint.h"
 #include "displayer.h"
 #include "dispwork.h"
 #include "command.h"
@@ -164,16 +165,22 @@ uint16_t KeyFilterPointing(uint16_t key) {
     queueRaw(key);
     return kKeyEnter;
   }
-  if (!PointingKeyAccepts(key)) return key;
-  g_pointingKey = true;
+  if (!PointingAccepts(key)) return key;
+  // The flag says that this filter began the pointing: only then does the
+  // next other key end it with an Enter. A key that goes on as it is (a
+  // dialog's field in MENU mode, an engine not at ready) leaves the flag
+  // alone, or the next key typed into the dialog would press its default
+  // button.
   if (mode == kModeReadyCode) {
     if (!ModeIsReady()) return key;
+    g_pointingKey = true;
     queueRaw(kKeyEnter);
     queueRaw(key);
     RangeBounds active;
     return SelectionActiveRange(&active) ? kKeyPointEnd : kKeyPointNext;
   }
   if (mode >= 4 && mode <= 6 && !(g_currentView.flags[1] & kView2Point)) {
+    g_pointingKey = true;
     queueRaw(key);
     return kKeyPointNext;
   }
@@ -214,10 +221,18 @@ int PanelMenuFlag() { return g_panelMenuFlag; }
 int DragBusyFlag() { return g_dragBusy; }
 
 // The engine's key intake asks here first: a queued key, else the pending
-// internal key.
+// internal key. A queued key went through the filters before it was
+// queued (or was made here), so it is not filtered again: a filter that
+// queues the key it was given would otherwise be given it back for ever.
 int ViewKeyFilter(uint32_t* slot, int) {
   uint16_t k = 0;
   if (!KeyQueuePop(&k, 0) && !KeyPendingTake(&k, 0)) return 0;
   if (slot) *slot = k;
   return 1;
+}
+
+uint32_t ViewKeyAdjust(uint32_t key) {
+  if (key == 0 || key > 0xFFFF) return key;
+  const uint16_t panel = KeyFilterPanel(static_cast<uint16_t>(key), PanelMenuFlag());
+  return panel == 0 ? 0 : KeyFilterPointing(panel);
 }

@@ -9,6 +9,7 @@
 #include "celladdr.h"
 #include "drawobj.h"
 #include "events.h"
+#include "keyboard.h"
 #include "openfile.h"
 #include "panellines.h"
 #include "selection.h"
@@ -156,6 +157,15 @@ uint16_t KeyModeWord() { return g_move.keyMode; }
 void KeyModeWordSet(uint16_t word) { g_move.keyMode = word; }
 void ScrollLockModeSet(int on) {
   g_move.keyMode = static_cast<uint16_t>(on ? g_move.keyMode | kKeyModeScrollLock : g_move.keyMode & ~kKeyModeScrollLock);
+}
+// After every key read the engine gives its lock-state word: Scroll Lock
+// makes the movement keys scroll the view, so the key-mode word keeps a
+// copy of it; a change asks for the indicators to be shown again.
+void LockIndicatorsUpdate(uint16_t lockWord) {
+  const bool on = (lockWord & (kLockScroll << 4)) != 0;
+  if (on == ScrollLock()) return;
+  ScrollLockModeSet(on ? 1 : 0);
+  g_move.keyMode = static_cast<uint16_t>(g_move.keyMode | kKeyModeIndicators);
 }
 uint8_t EdgeSignal() { return g_move.edge; }
 void EdgeSignalSet() { Edge(); }

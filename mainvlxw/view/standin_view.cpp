@@ -28,9 +28,6 @@ VLX_STANDIN(view) void PaneRepaintNow() {}
 #include "cellpaint.h"
 // Without the multi-range selection there are no marks to clear.
 VLX_STANDIN(view) void SelectionMarksClear() {}
-// Without pointing from dialogs no key is a pointing key.
-#include "displayer.h"
-VLX_STANDIN(view) int PointingKeyAccepts(uint16_t) { return 0; }
 // Not built yet: no multi-range selection, no pending painter, no
 // redisplay.
 VLX_STANDIN(view) void SelectionSheetsShift(MultiRangeSel*, int, int) {}

@@ -16,6 +16,11 @@ VLX_TEST_DOUBLE uint16_t ModeIndicatorGet() { return 0; }
 VLX_TEST_DOUBLE int PointerKeyMove(uint16_t, int) { return -1; }
 
 VLX_TEST_DOUBLE int ViewKeyFilter(uint32_t*, int) { return 0; }
+VLX_TEST_DOUBLE uint32_t ViewKeyAdjust(uint32_t key) { return key; }
+VLX_TEST_DOUBLE void LockIndicatorsUpdate(uint16_t) {}
+// Without the list display nothing is shown and it has no rows to move by.
+VLX_TEST_DOUBLE void ListShow(uint16_t, const ChainList*, uint16_t) {}
+VLX_TEST_DOUBLE int ListKeyMove(uint16_t) { return -1; }
 
 // Without the panel no menu is shown, and no letter names an item.
 VLX_TEST_DOUBLE void MenuShow(uint16_t, const char* const*, uint16_t, uint16_t, const char* const*) {}

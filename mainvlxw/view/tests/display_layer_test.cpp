@@ -362,6 +362,26 @@ TEST_F(Layer, PointingFilterInPointMode) {
   EXPECT_EQ(ModeCodeGet(), 1);
 }
 
+TEST_F(Layer, KeysFromTheKeyboardPassBothFiltersOnce) {
+  LayerMenuUpSet(1, 0);
+  EXPECT_EQ(ViewKeyAdjust(6166), 0u) << "taken: a beep and no key";
+  LayerMenuUpSet(0, 0);
+  EXPECT_EQ(ViewKeyAdjust(6166), 6166u);
+  EXPECT_EQ(ViewKeyAdjust(0), 0u);
+  // A key the second filter queues behind an Enter comes back through the
+  // intake as it is, not through the filter again (which would queue it
+  // again for ever).
+  LayerSuppressedModeSet(5);
+  PointingOptionSet(1);
+  EXPECT_EQ(ViewKeyAdjust(47), kKeyEnter);
+  uint32_t slot = 0;
+  ASSERT_EQ(ViewKeyFilter(&slot, 0), 1);
+  EXPECT_EQ(slot, 47u);
+  EXPECT_EQ(ViewKeyFilter(&slot, 0), 0) << "queued once";
+  PointingOptionSet(0);
+  LayerSuppressedModeSet(1);
+}
+
 TEST_F(Layer, BlocksResizeAndKeepTheOldOneOnFailure) {
   auto* b = static_cast<uint8_t*>(DispBlockAlloc(4));
   ASSERT_NE(b, nullptr);

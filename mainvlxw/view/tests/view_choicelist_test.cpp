@@ -15,6 +15,7 @@
 #include "redisplay.h"
 #include "slots.h"
 #include "view_fixture.h"
+#include "viewkeys.h"
 #include "viewrec.h"
 
 namespace {
@@ -247,6 +248,32 @@ TEST_F(ChoiceList, ThePanelHookDrawsTheListAndMovesItsHighlight) {
   ViewRedisplayNow();
   EXPECT_EQ(int(RedisplayLevelGet()), 8);
   EXPECT_EQ(Highlight(), "2:9");
+}
+
+}  // namespace
+
+namespace {
+
+// A list prompt of the engine shows its items here: as wide as the longest
+// name, on the panel's line or in pages by the state bits, the highlight on
+// the item given; its keys move in the list; a null list takes it down.
+TEST_F(ChoiceList, AListPromptsItemsAreShownAndMovedIn) {
+  const ChainList* names = Names(12);
+  ListShow(0, names, 3);
+  const ChoiceListState& s = ChoiceListStateGet();
+  EXPECT_EQ(s.form, kChoiceFormLine);
+  EXPECT_EQ(s.columnWidth, 4) << "\"N10\" and a blank";
+  EXPECT_EQ(s.current, 3);
+  EXPECT_EQ(Line(kChoiceLine).substr(0, 14), "N0  N1  N2  N3");
+  EXPECT_EQ(ListKeyMove(6155), 11) << "page right: the end of the line";
+  EXPECT_EQ(ListKeyMove(6154), 0) << "page left: its start";
+  EXPECT_EQ(ListKeyMove(6162), -1) << "not a key of the list's moves";
+  ListShow(3, names, 5);
+  EXPECT_EQ(ChoiceListStateGet().form, kChoiceFormPage) << "F3's bits: the full list";
+  EXPECT_EQ(ChoiceListStateGet().current, 5);
+  ListShow(3, nullptr, 0);
+  EXPECT_EQ(ChoiceListStateGet().form, 0);
+  EXPECT_EQ(ListKeyMove(6149), -1) << "no list up";
 }
 
 }  // namespace

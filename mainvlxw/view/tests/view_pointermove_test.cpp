@@ -6,9 +6,11 @@
 
 #include "cellwrite.h"
 #include "filehandle.h"
+#include "keyboard.h"
 #include "openfile.h"
 #include "pointermove.h"
 #include "view_fixture.h"
+#include "viewkeys.h"
 
 namespace {
 
@@ -347,6 +349,22 @@ TEST_F(Move, ScrollLockScrollsTheViewAndKeepsTheCell) {
   EXPECT_EQ(P()->topRow, 5);
   EXPECT_EQ(At(), MakeCellAddr(3, 0, 3)) << "the pointer keeps its cell";
   ScrollLockModeSet(0);
+}
+
+// The engine's lock-state word carries the source's lock state four bits
+// up: Scroll Lock there is scroll-lock mode here; Caps and Num Lock are not.
+TEST_F(Move, ScrollLockModeFollowsTheEnginesLockWord) {
+  KeyModeWordSet(0);
+  LockIndicatorsUpdate(static_cast<uint16_t>((kLockCaps | kLockNum) << 4));
+  EXPECT_EQ(KeyModeWord(), 0);
+  LockIndicatorsUpdate(static_cast<uint16_t>((kLockScroll | kLockNum) << 4 | kLockOvertype));
+  EXPECT_EQ(KeyModeWord(), kKeyModeScrollLock | kKeyModeIndicators) << "a change asks for the indicators";
+  KeyModeWordSet(kKeyModeScrollLock);
+  LockIndicatorsUpdate(static_cast<uint16_t>(kLockScroll << 4));
+  EXPECT_EQ(KeyModeWord(), kKeyModeScrollLock) << "no change, nothing asked";
+  LockIndicatorsUpdate(0);
+  EXPECT_EQ(KeyModeWord(), kKeyModeIndicators);
+  KeyModeWordSet(0);
 }
 
 TEST_F(Move, CommonColumnWidthIgnoresHiddenColumns) {
