@@ -18,6 +18,7 @@
 #include "exchange_fixture.h"
 #include "launch.h"
 #include "macro.h"
+#include "macro_cells.h"
 #include "macro_message.h"
 #include "pointermove.h"
 #include "ritext.h"
@@ -30,19 +31,6 @@ namespace {
 constexpr const char* kApps = "Tarso Applications";
 constexpr const char* kAppsFile = "TARSO.INI";
 constexpr const char* kFrameTitle = "Velox Launch Frame";
-
-int RunMacro(const std::string& text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text.c_str());
-  SetError(0);
-  if (int e = MacroStartAt(at)) return e;
-  // A failing command's message is read and answered with its key.
-  const MacroMessageSeen seen = MacroRunAnswering();
-  EXPECT_FALSE(MacroRunning());
-  // A command's message ends the macro when its key acknowledges it.
-  if (ErrorNewest() != 0) return ErrorNewest();
-  return seen.number != 0 ? seen.number : MacroRunState().commandError;
-}
 
 class AppWindowCommands : public ExchangeProgram {
  protected:

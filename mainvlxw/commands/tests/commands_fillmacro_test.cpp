@@ -9,6 +9,7 @@
 #include "error.h"
 #include "exchange_fixture.h"
 #include "macro.h"
+#include "macro_cells.h"
 #include "macro_message.h"
 #include "ritext.h"
 
@@ -16,43 +17,21 @@ namespace {
 
 constexpr int kKwFillByExample = 3873;
 
-int RunMacro(const std::string& text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text.c_str());
-  SetError(0);
-  if (int e = MacroStartAt(at)) return e;
-  const MacroMessageSeen seen = MacroRunAnswering();
-  EXPECT_FALSE(MacroRunning());
-  if (ErrorNewest() != 0) return ErrorNewest();
-  return seen.number != 0 ? seen.number : MacroRunState().commandError;
-}
-
-std::string Command(const std::string& args) {
-  char name[64] = "";
-  EXPECT_GT(MessageText(kKwFillByExample, name, sizeof name), 0);
-  return "{" + std::string(name) + (args.empty() ? "" : " " + args) + "}";
-}
-
-std::string Text(CellAddr a) {
-  const char* body = CellLabelBody(a);
-  return body != nullptr ? body + 1 : "";
-}
-
 class FillMacro : public ExchangeProgram {};
 
 TEST_F(FillMacro, TheRangeArgumentIsFilledByExample) {
   PutLabel(Cell(0, 0), "Mon");
   PutLabel(Cell(0, 1), "Wed");
-  ASSERT_EQ(RunMacro(Command("A1..A4")), 0);
+  ASSERT_EQ(RunMacro(KeywordCommand(kKwFillByExample, "A1..A4")), 0);
   std::vector<std::string> got;
-  for (unsigned r = 0; r < 4; ++r) got.push_back(Text(Cell(0, r)));
+  for (unsigned r = 0; r < 4; ++r) got.push_back(LabelText(Cell(0, r)));
   EXPECT_EQ(got, (std::vector<std::string>{"Mon", "Wed", "Fri", "Sun"}));
 }
 
 TEST_F(FillMacro, AnArgumentThatIsNoRangeIsRefused) {
   PutLabel(Cell(0, 0), "Mon");
-  EXPECT_NE(RunMacro(Command("\"words\"")), 0);
-  EXPECT_EQ(Text(Cell(0, 1)), "");
+  EXPECT_NE(RunMacro(KeywordCommand(kKwFillByExample, "\"words\"")), 0);
+  EXPECT_EQ(LabelText(Cell(0, 1)), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "error.h"
 #include "exchange_fixture.h"
 #include "macro.h"
+#include "macro_cells.h"
 #include "macro_message.h"
 #include "nameitem.h"
 #include "openfile.h"
@@ -25,34 +26,9 @@ namespace {
 constexpr int kKwSort = 3903;
 constexpr int kMsgBadArgument = 9298;
 
-int RunMacro(const std::string& text) {
-  const CellAddr at = Cell(20, 100);
-  PutLabel(at, text.c_str());
-  SetError(0);
-  if (int e = MacroStartAt(at)) return e;
-  // A failing command's message is read and answered with its key.
-  const MacroMessageSeen seen = MacroRunAnswering();
-  EXPECT_FALSE(MacroRunning());
-  // A command's message ends the macro when its key acknowledges it.
-  if (ErrorNewest() != 0) return ErrorNewest();
-  return seen.number != 0 ? seen.number : MacroRunState().commandError;
-}
-
-// The command's text with the keyword's name as the resources give it.
-std::string Sort(const std::string& args) {
-  char name[64] = "";
-  EXPECT_GT(MessageText(kKwSort, name, sizeof name), 0);
-  return "{" + std::string(name) + (args.empty() ? "" : " " + args) + "}";
-}
-
-std::string Text(CellAddr a) {
-  const char* body = CellLabelBody(a);
-  return body != nullptr ? body + 1 : "";
-}
-
 std::vector<std::string> Column(unsigned col, unsigned r0, unsigned r1) {
   std::vector<std::string> out;
-  for (unsigned r = r0; r <= r1; ++r) out.push_back(Text(Cell(col, r)));
+  for (unsigned r = r0; r <= r1; ++r) out.push_back(LabelText(Cell(col, r)));
   return out;
 }
 
@@ -97,7 +73,7 @@ TEST_F(SortMacro, TheDataRangeAndAKeyWithEachOrderSortTheRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     Rows({"c", "a", "d", "b"}, {"x", "x", "x", "x"});
-    ASSERT_EQ(RunMacro(Sort(c.args)), 0);
+    ASSERT_EQ(RunMacro(KeywordCommand(kKwSort, c.args)), 0);
     EXPECT_EQ(Column(0, 0, 3), c.keys);
     EXPECT_EQ(Column(2, 0, 3), c.tags) << "whole rows move";
     EXPECT_EQ(Column(0, 4, 4), Strings{""}) << "nothing below the range";
@@ -116,7 +92,7 @@ TEST_F(SortMacro, TheSecondaryAndExtraKeysBreakTies) {
   PutLabel(Cell(0, 1), "b"); PutLabel(Cell(1, 1), "y"); PutLabel(Cell(2, 1), "q");
   PutLabel(Cell(0, 2), "a"); PutLabel(Cell(1, 2), "y"); PutLabel(Cell(2, 2), "r");
   PutLabel(Cell(0, 3), "a"); PutLabel(Cell(1, 3), "x"); PutLabel(Cell(2, 3), "s");
-  ASSERT_EQ(RunMacro(Sort("A1..C4;A1;1;B1;0;C1;0")), 0);
+  ASSERT_EQ(RunMacro(KeywordCommand(kKwSort, "A1..C4;A1;1;B1;0;C1;0")), 0);
   EXPECT_EQ(Column(2, 0, 3), (Strings{"r", "s", "p", "q"}));
   EXPECT_EQ(Orders(), (std::vector<int>{kSortEntryAscending, kSortEntryDescending, kSortEntryDescending}));
   EXPECT_EQ(SortExtraKeyIndex(), 1);
@@ -127,7 +103,7 @@ TEST_F(SortMacro, TheSecondaryAndExtraKeysBreakTies) {
 
 TEST_F(SortMacro, TheExtraKeysOrderAloneMakesKeyThreeTheExtraKeyWithoutARange) {
   SortExtraKeyIndexSet(5);
-  ASSERT_EQ(RunMacro(Sort(";;;;;;1")), 0) << "no data range: nothing to sort";
+  ASSERT_EQ(RunMacro(KeywordCommand(kKwSort, ";;;;;;1")), 0) << "no data range: nothing to sort";
   EXPECT_EQ(SortExtraKeyIndex(), 1);
   EXPECT_EQ(Orders(), (std::vector<int>{kSortEntryUnset, kSortEntryUnset, kSortEntryAscending}));
   char key3[5];
@@ -138,16 +114,16 @@ TEST_F(SortMacro, TheExtraKeysOrderAloneMakesKeyThreeTheExtraKeyWithoutARange) {
 TEST_F(SortMacro, MissingArgumentsKeepTheSettingsTheyWouldHaveSet) {
   // Nothing set: no data range, nothing sorted, no error.
   Rows({"b", "a"}, {"x", "x"});
-  ASSERT_EQ(RunMacro(Sort("")), 0);
+  ASSERT_EQ(RunMacro(KeywordCommand(kKwSort, "")), 0);
   EXPECT_EQ(Column(0, 0, 1), (Strings{"b", "a"}));
-  ASSERT_EQ(RunMacro(Sort("A1..C2;A1;1")), 0);
+  ASSERT_EQ(RunMacro(KeywordCommand(kKwSort, "A1..C2;A1;1")), 0);
   EXPECT_EQ(Column(0, 0, 1), (Strings{"a", "b"}));
   // Without arguments it sorts again by the file's settings.
   PutLabel(Cell(0, 0), "z");
-  ASSERT_EQ(RunMacro(Sort("")), 0);
+  ASSERT_EQ(RunMacro(KeywordCommand(kKwSort, "")), 0);
   EXPECT_EQ(Column(0, 0, 1), (Strings{"b", "z"}));
   // An order alone changes only that key's order.
-  ASSERT_EQ(RunMacro(Sort(";;0")), 0);
+  ASSERT_EQ(RunMacro(KeywordCommand(kKwSort, ";;0")), 0);
   EXPECT_EQ(Column(0, 0, 1), (Strings{"z", "b"}));
   EXPECT_EQ(Covered(kSortDataRangeName), std::make_pair(Cell(0, 0), Cell(2, 1)));
 }
@@ -164,11 +140,11 @@ TEST_F(SortMacro, BadRangesAndOrdersAreRefusedWithTheirMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    EXPECT_EQ(RunMacro(Sort(c.args)), c.message);
+    EXPECT_EQ(RunMacro(KeywordCommand(kKwSort, c.args)), c.message);
     EXPECT_EQ(Column(0, 0, 1), (Strings{"b", "a"})) << "nothing sorted";
   }
   // A text that is no range is refused by the argument reader.
-  const int notRange = RunMacro(Sort("\"a text\";A1;1"));
+  const int notRange = RunMacro(KeywordCommand(kKwSort, "\"a text\";A1;1"));
   EXPECT_NE(notRange, 0);
   EXPECT_EQ(Column(0, 0, 1), (Strings{"b", "a"}));
 }
@@ -177,7 +153,7 @@ TEST_F(SortMacro, TheSortIsUndone) {
   Rows({"c", "a", "b"}, {"x", "y", "z"});
   ASSERT_EQ(UndoEnable(), 0);
   UndoBeginCommand();
-  ASSERT_EQ(RunMacro(Sort("A1..C3;A1;1")), 0);
+  ASSERT_EQ(RunMacro(KeywordCommand(kKwSort, "A1..C3;A1;1")), 0);
   EXPECT_EQ(Column(0, 0, 2), (Strings{"a", "b", "c"}));
   EXPECT_EQ(Column(1, 0, 2), (Strings{"y", "z", "x"}));
   ASSERT_EQ(UndoPerform(), 0);

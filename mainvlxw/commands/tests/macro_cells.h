@@ -4,25 +4,44 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "cellwrite.h"
 #include "drawobj.h"
 #include "error.h"
 #include "exchange_fixture.h"
 #include "macro.h"
 #include "macro_message.h"
 #include "objplace.h"
+#include "ritext.h"
 #include "sheetdisp.h"
 
 // Runs macro text from a cell far from the cells the tests use; the error
-// the run ended with (0 none).
-inline int RunMacro(const char* text) {
+// the run ended with (0 none): the error set, else the message answered,
+// else the command's own error.
+inline int RunMacro(const std::string& text) {
   const CellAddr at = Cell(20, 100);
-  PutLabel(at, text);
+  PutLabel(at, text.c_str());
   SetError(0);
   if (int e = MacroStartAt(at)) return e;
   // A failing command's message is read and answered with its key.
   const MacroMessageSeen seen = MacroRunAnswering();
   EXPECT_FALSE(MacroRunning());
-  return ErrorNewest() != 0 ? ErrorNewest() : seen.number;
+  if (ErrorNewest() != 0) return ErrorNewest();
+  return seen.number != 0 ? seen.number : MacroRunState().commandError;
+}
+
+// A macro command's text with the keyword's name as the resources give it.
+inline std::string KeywordCommand(uint16_t keyword, const std::string& args) {
+  char name[64] = "";
+  EXPECT_GT(MessageText(keyword, name, sizeof name), 0);
+  return "{" + std::string(name) + (args.empty() ? "" : " " + args) + "}";
+}
+
+// A label cell's text without its prefix; empty for any other cell.
+inline std::string LabelText(CellAddr a) {
+  const char* body = CellLabelBody(a);
+  return body != nullptr ? body + 1 : "";
 }
 
 // A drawn object over A1..B2 of sheet 0, selected.
