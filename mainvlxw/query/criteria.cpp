@@ -459,6 +459,15 @@ bool ReadWhole(const char* text, long double* value, bool* dated) {
   return false;
 }
 
+// A text literal: at most the 512 characters a cell text holds.
+void CriteriaTextLiteral(CriteriaLevel& out, const char* text) {
+  size_t n = std::strlen(text);
+  if (n > 512) n = 512;
+  out.PutByte(kFcText);
+  out.Put(text, uint16_t(n));
+  out.PutByte(0);
+}
+
 void CriteriaNumberLiteral(CriteriaLevel& out, long double v, bool date) {
   if (date && v == (long double)kDateSixty) QueryRaise(kQmDateSixty);
   PutReal(out, date ? kFcCritNumber : kFcNumber, v);
@@ -513,11 +522,7 @@ CriteriaNode* CriteriaLiteralCompile(CellAddr cell, CellAddr header, CriteriaNod
       if (p.found && !p.notMatch && ReadWhole(p.rest, &v, &dated)) {
         CriteriaNumberLiteral(lit, v, dateCell || dated);
       } else {
-        size_t n = std::strlen(p.rest);
-        if (n > 512) n = 512;
-        lit.PutByte(kFcText);
-        lit.Put(p.rest, uint16_t(n));
-        lit.PutByte(0);
+        CriteriaTextLiteral(lit, p.rest);
         textLiteral = true;
       }
     } else if (t == kVsErr) {
@@ -947,11 +952,7 @@ const uint8_t* CriteriaTextCompile(const char* text, const char* fieldName, uint
     } else if ((!p.found || p.notMatch) && kind == kCriteriaValueErr) {
       lit.PutByte(kFcErrFn);
     } else {
-      size_t n = std::strlen(p.rest);
-      if (n > 512) n = 512;
-      lit.PutByte(kFcText);
-      lit.Put(p.rest, uint16_t(n));
-      lit.PutByte(0);
+      CriteriaTextLiteral(lit, p.rest);
       textLiteral = true;
     }
   }
