@@ -32,16 +32,6 @@ class ArgsTest : public MacroTest {
     g_intl.argSeparator = saved_;
     MacroTest::TearDown();
   }
-  // Runs one line of macro text; the first error the reader raised (0 none).
-  static uint16_t RunLine(const std::string& text) {
-    MacroRunStateReset();
-    Log().errors.clear();
-    Sheet(A(0), {text});
-    MacroRunBegin(A(0), 0);
-    Run();
-    MacroRunStateReset();
-    return Log().errors.empty() ? 0 : Log().errors.front();
-  }
   uint8_t saved_ = ',';
 };
 

@@ -24,6 +24,10 @@ struct MacroLog {
 };
 MacroLog& Log();
 
+constexpr CellAddr A(unsigned row) { return MakeCellAddr(0, 0, row); }
+constexpr CellAddr B(unsigned row) { return MakeCellAddr(1, 0, row); }
+constexpr CellAddr C(unsigned row) { return MakeCellAddr(2, 0, row); }
+
 class MacroTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -37,8 +41,16 @@ class MacroTest : public ::testing::Test {
   static long double Number(CellAddr a);
   static std::string Label(CellAddr a);
   static int Count(uint16_t event);
+  // Runs one line of macro text from A1; the first error the reader raised
+  // (0 none).
+  static uint16_t RunLine(const std::string& text) {
+    MacroRunStateReset();
+    Log().errors.clear();
+    Sheet(A(0), {text});
+    MacroRunBegin(A(0), 0);
+    Run();
+    MacroRunStateReset();
+    return Log().errors.empty() ? 0 : Log().errors.front();
+  }
 };
 
-constexpr CellAddr A(unsigned row) { return MakeCellAddr(0, 0, row); }
-constexpr CellAddr B(unsigned row) { return MakeCellAddr(1, 0, row); }
-constexpr CellAddr C(unsigned row) { return MakeCellAddr(2, 0, row); }

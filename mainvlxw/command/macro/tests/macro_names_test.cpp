@@ -14,15 +14,6 @@ namespace {
 
 class NamesTest : public MacroTest {
  protected:
-  static uint16_t RunLine(const std::string& text) {
-    MacroRunStateReset();
-    Log().errors.clear();
-    Sheet(A(0), {text});
-    MacroRunBegin(A(0), 0);
-    Run();
-    MacroRunStateReset();
-    return Log().errors.empty() ? 0 : Log().errors.front();
-  }
   static std::string Name(uint32_t key, int allForms) {
     const char* n = MacroKeyName(key, allForms);
     return n ? n : "(none)";
