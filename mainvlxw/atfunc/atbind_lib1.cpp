@@ -1,6 +1,6 @@
-// Binds the bodies of the list statistics, order statistics, special
-// function, regression, financial, bond, annuity, date and text families
-// into the @function table.
+// Binds the bodies of the list statistics, database statistics, order
+// statistics, special function, regression, financial, bond, annuity, date
+// and text families into the @function table.
 #include "atfunc_lib1.h"
 // The lookup and position families bind through their own table.
 #include "atfunc_lookup.h"
@@ -14,6 +14,9 @@ struct Binding {
 const Binding kLibrary1[] = {
     // Statistical functions over lists.
     {80, SUM}, {81, AVG}, {82, COUNT}, {83, MIN}, {84, MAX}, {87, VAR}, {88, STD}, {135, VARS}, {136, STDS},
+    // Database statistics functions.
+    {91, DSUM}, {92, DAVG}, {93, DCOUNT}, {94, DMIN}, {95, DMAX}, {96, DVAR}, {97, DSTD}, {133, DVARS},
+    {134, DSTDS}, {127, DGET}, {243, AtFnDCountNumeric}, {128, AtFnLastArg},
     {153, AtFnAvgNumeric}, {154, AtFnCountNumeric}, {155, AtFnMaxNumeric}, {156, AtFnMinNumeric},
     {157, AtFnStdNumeric}, {158, AtFnVarNumeric}, {159, AtFnStdsNumeric}, {160, AtFnVarsNumeric},
     {233, AtFnProduct}, {251, AtFnSumSquares}, {256, AtFnSumAlias}, {288, AtFnSumNonNegative},

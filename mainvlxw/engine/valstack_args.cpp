@@ -188,9 +188,11 @@ uint8_t DbArgsPrepare(int n) {
     VsDropManyPushErr(n < 0 ? 0 : (n > VsDepth() ? VsDepth() : n));
     return VsTopType();
   }
+  // (input, further input ranges, field, criteria): the field is the one
+  // before the criteria, or the second of two.
   for (int i = 0; i < n; ++i) masks[i] = kVsRange;
   masks[0] = kVsMaskTextOrRange;
-  if (n >= 2) masks[1] = kVsMaskValue;
+  if (n >= 2) masks[n >= 3 ? n - 2 : 1] = kVsMaskValue;
   if (n >= 3) masks[n - 1] = kVsMaskNotNa;
   if (!ArgTestMasks(n, masks)) return VsTopType();
   DbQueryPrepare(n, n == 2);

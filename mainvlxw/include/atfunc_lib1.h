@@ -198,3 +198,24 @@ void AtFnTextMap8(int n);
 void VALUE(int n);
 void STRING(int n);
 void AtFnNumberText(int n);
+
+// Database statistics functions: (input, [more inputs,] field[, criteria]);
+// the records come from the query core's walk (query.h).
+void DSUM(int n);
+void DAVG(int n);
+void DCOUNT(int n);
+void DMIN(int n);
+void DMAX(int n);
+void DVAR(int n);
+void DSTD(int n);
+void DVARS(int n);
+void DSTDS(int n);
+void DGET(int n);
+void AtFnDCountNumeric(int n);
+void AtFnLastArg(int n);
+// The variance of the matching values: flag 0 population, 1 sample.
+void DbVarCore(int n, int flag);
+// Walk state of the database bodies: 1 until the first value of a minimum
+// or maximum is taken; the text values a numeric count has seen.
+extern uint8_t DbFirstValue;
+extern uint16_t DbTextCount;
