@@ -60,6 +60,7 @@ constexpr uint16_t kFileTargetSet = 533;
 constexpr uint16_t kAddinFileOpenRead = 535;
 constexpr uint16_t kAddinFileOpenCreate = 536;
 constexpr uint16_t kHostZero698 = 698;
+constexpr uint16_t kAddinDataBlockDetect = 737;
 constexpr uint16_t kAddinRangeRecalc = 741;
 constexpr uint16_t kAddinKeyTake = 948;
 

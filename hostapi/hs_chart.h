@@ -10,7 +10,6 @@ constexpr uint16_t kChartElementHookArm = 334;    // ChartElementHookArm
 constexpr uint16_t kChartDrawRequestPost = 1046;  // ChartDrawRequestPost
 
 // Where a chart's data comes from.
-constexpr uint16_t kDataBlockRange = 737;            // DataBlockRange, the caller's 10 bytes copied
 constexpr uint16_t kChartSlotAssignArg = 777;        // ChartSlotAssignArgJournaled
 constexpr uint16_t kSeriesDataRangeAssign = 778;     // SeriesDataRangeAssign
 constexpr uint16_t kLegendRangeSpread = 779;         // LegendRangeSpread over slot 56

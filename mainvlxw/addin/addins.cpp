@@ -225,11 +225,6 @@ struct DirSwap {
   ~DirSwap() { cutCopy(g_addinDir, sizeof g_addinDir, saved); }
 };
 
-int popLevel() {
-  runEntry(g_driver.level) = nullptr;
-  return 0;
-}
-
 // The display name of a tool for its messages; false when the manager's
 // texts cannot be loaded.
 bool displayName(const ToolDescriptor* tool, char* out, size_t size) {
@@ -372,6 +367,14 @@ int AddinDriverRecordPrepare() { return AddinStartupOpen() != 0 ? msg::kAddinDri
 
 // ---------------------------------------------------------------- macro-run records
 
+// The level's value beside its run-stack entry is the interface library's
+// own (the stack of a suspended call), which it drops itself when the call
+// ends: only the entry goes here.
+int AddinLevelPop() {
+  runEntry(g_driver.level) = nullptr;
+  return 0;
+}
+
 void AddinRunEnd() {
   if (runEntry(g_driver.level) == nullptr) return;
   uint16_t& flags = nextRunFlags();
@@ -379,7 +382,7 @@ void AddinRunEnd() {
     AddinRemoveCurrent();
   } else if (flags & (kRunPopsLevel | kRunPopsLevelToo)) {
     // The level goes; its pending result stays for the one who asks.
-    popLevel();
+    AddinLevelPop();
     flags = 0;
   } else if (flags & kRunClosesDriver) {
     DriverRelease(0);
@@ -697,7 +700,7 @@ int AddinAttach(ToolDescriptor* tool, const char* directory) {
           const int a = driverEntry<RatdDriverFn>(kRatdRunInit)(&g_driver);
           if (g_driver.quiet == 0) {
             code = AddinError(a, 9, nullptr);
-            popLevel();
+            AddinLevelPop();
           }
         }
       }
@@ -930,7 +933,7 @@ int AddinRunInit() {
     a = driverEntry<RatdDriverFn>(kRatdRunInit)(&g_driver);
     if (g_driver.quiet == 0) {
       a = AddinError(a, 9, nullptr);
-      popLevel();
+      AddinLevelPop();
     }
   }
   if (a == kAddinNothing) a = 0;

@@ -4,28 +4,41 @@
 // two cursors of one add-in never disturb each other.
 #include "addinsvc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "addinhost.h"
+#include "attrstore.h"
+#include "chartranges.h"
+#include "currency.h"
+#include "filehandle.h"
 #include "addinmgr.h"
 #include "cellstore.h"
 #include "chartnamed.h"
 #include "fcode.h"
+#include "fileerr.h"
 #include "hostgate.h"
 #include "hs_addin.h"
 #include "hs_interface.h"
 #include "keyboard.h"
+#include "mbcs.h"
 #include "namedict.h"
 #include "nameitem.h"
+#include "numfmt.h"
 #include "openfile.h"
+#include "pathobj.h"
 #include "pool.h"
 #include "rangecmds.h"
 #include "refrecord.h"
+#include "rowtext.h"
 #include "structedit.h"
 #include "recalc.h"
 #include "tasks.h"
+#include "valstack.h"
 #include "view.h"
+#include "wksread.h"
+#include "workdir.h"
 
 namespace {
 
@@ -181,6 +194,72 @@ int linkName(void* data) {
 int evalFormula(CellAddr a, CellSlot s, void*) {
   if (s != 0 && CellSlotType(s) == kCellFormula) FormulaCellEval(a, static_cast<FormulaCellHeader*>(CellSlotBody(s)));
   return 0;
+}
+
+// ---------------------------------------------------------------- files
+
+PathObj g_pendingPath{};
+
+// A path object from an add-in is only as good as its text: the text,
+// terminated within the object, is parsed again as any typed name is.
+int checkedPath(const PathObj* given, PathObj* out) {
+  if (given == nullptr) return fc::kBadName;
+  char text[sizeof given->text];
+  std::memcpy(text, given->text, sizeof text);
+  if (std::memchr(text, 0, sizeof text) == nullptr || text[0] == 0) return fc::kBadName;
+  return PathFromText(out, text) == 0 ? 0 : fc::kBadName;
+}
+
+template <int (*Open)(const PathObj*, FileHandleRec*, int)>
+uint16_t openFor(const PathObj* path, FileHandleRec* out) {
+  if (out == nullptr) return fc::kBadName;
+  PathObj p{};
+  if (const int e = checkedPath(path, &p)) return static_cast<uint16_t>(e);
+  FileHandleRec h{};
+  FileHandleSetClosed(&h);
+  const int r = Open(&p, &h, 0);
+  copyOut(out, h);
+  return static_cast<uint16_t>(r);
+}
+int openRead(const PathObj* p, FileHandleRec* h, int lock) { return FileOpenRead(p, h, lock); }
+int openCreate(const PathObj* p, FileHandleRec* h, int lock) { return FileOpenExclusive(p, h, lock); }
+
+// ---------------------------------------------------------------- value text
+
+constexpr int kFormatWorkText = 512;   // the work buffer's text, terminator included
+constexpr int kFieldWidthMax = 512;
+
+// Widths in characters: a double-byte character takes one position.
+int charsIn(const char* text, int n) {
+  int chars = 0;
+  for (int at = 0; at < n && text[at] != 0; ++chars) at += CharByteLen(static_cast<uint8_t>(text[at]));
+  return chars;
+}
+int charsFit(const char* text, int n, int available, int* count) {
+  int at = 0, chars = 0;
+  while (at < n && text[at] != 0 && chars < available) {
+    const int step = CharByteLen(static_cast<uint8_t>(text[at]));
+    if (at + step > n) break;
+    at += step;
+    ++chars;
+  }
+  *count = at;
+  return chars;
+}
+const TextMeasure kCharsMeasure = {1, &charsIn, &charsFit};
+
+int16_t lowOf(uint32_t w) { return static_cast<int16_t>(w & 0xFFFF); }
+int16_t highOf(uint32_t w) { return static_cast<int16_t>(w >> 16); }
+
+// ---------------------------------------------------------------- the sheet's cells
+
+struct SpanWalk {
+  AddinCellSpanFn routine;
+  void* context;
+};
+int spanToAddin(RowWalk* walk, const CellSpan* span) {
+  const auto* w = static_cast<const SpanWalk*>(walk->context);
+  return w->routine(span, w->context);
 }
 
 // The small services: two that answer nothing, and the pending key.
@@ -389,6 +468,88 @@ uint16_t AddinRangeRecalc(const void* argument, uint16_t flag) {
 
 uint16_t ViewModeWordGet() { return static_cast<uint16_t>(PaneCountGet()); }
 
+// ---------------------------------------------------------------- files and text
+
+uint16_t PendingPathSet(const char* text) {
+  if (text == nullptr) return kMsgNameTooLong;
+  if (std::memchr(text, 0, kPathTextMax + 1) == nullptr) return kMsgNameTooLong;
+  PathObj p{};
+  if (const int e = PathMergeParts(&p, text, WorkingDirText(), SaveExtensionAddress())) return static_cast<uint16_t>(e);
+  g_pendingPath = p;
+  return 0;
+}
+const PathObj* AddinPendingPath() { return &g_pendingPath; }
+
+uint16_t AddinFileOpenRead(const PathObj* path, FileHandleRec* out) { return openFor<&openRead>(path, out); }
+uint16_t AddinFileOpenCreate(const PathObj* path, FileHandleRec* out) { return openFor<&openCreate>(path, out); }
+
+int16_t FileLastOpenedId() { return FileIdCounter; }
+
+int16_t FileTargetSet(int16_t file) {
+  if (!FileIdExists(file)) return -1;
+  g_wksRead.targetFile = file;
+  return file;
+}
+
+uint16_t ValueFormatToText(uint32_t widths, uint32_t currencyFormat, uint32_t shownTrim, const char* zeroText,
+                           uint32_t zeroFlag, char* out, uint16_t measured, int16_t* outLength, int16_t* outOffset) {
+  const int16_t labelWidth = lowOf(widths), cellWidth = highOf(widths);
+  if (out == nullptr || labelWidth < 0 || labelWidth > kFieldWidthMax || cellWidth < 0 || cellWidth > kFieldWidthMax) {
+    // The caller's value goes all the same: the stack stays as the caller expects.
+    if (VsDepth() > 0) VsDropOne();
+    return 0;
+  }
+  char work[kFormatBufferMax] = "";
+  int16_t length = 0, offset = 0;
+  const FormatValueArgs a{&length, &offset, measured == 1 ? &kCharsMeasure : CharScreenMeasure(), work,
+                          labelWidth, cellWidth, lowOf(shownTrim), zeroText, lowOf(zeroFlag),
+                          lowOf(currencyFormat), static_cast<uint16_t>(highOf(currencyFormat)), highOf(zeroFlag),
+                          highOf(shownTrim)};
+  const uint16_t result = FormatValueText(&a);
+  const int n = std::clamp<int>(length, 0, kFormatWorkText - 1);
+  std::memcpy(out, work, static_cast<size_t>(n));
+  out[n] = 0;
+  if (outLength != nullptr) copyOut(outLength, static_cast<int16_t>(n));
+  if (outOffset != nullptr) copyOut(outOffset, offset);
+  return result;
+}
+
+uint16_t ValueFormatToTextEx(uint32_t widths, uint16_t format, uint32_t shownTrim, const char* zeroText,
+                             uint32_t zeroFlag, char* out, uint16_t measured, int16_t* outLength, int16_t* outOffset) {
+  const uint32_t currencyFormat = FormatWords(static_cast<uint16_t>(CurrencyDefaultIndex()), format);
+  return ValueFormatToText(widths, currencyFormat, shownTrim, zeroText, zeroFlag, out, measured, outLength, outOffset);
+}
+
+// ---------------------------------------------------------------- the sheet
+
+uint16_t AddinSheetCellsWalk(void* context, AddinCellSpanFn routine, uint16_t count, CellAddr first) {
+  const int column = static_cast<int>(CellAddrColumn(first));
+  if (routine == nullptr || count == 0 || column + count > kColumnCount) return 0;
+  SpanWalk w{routine, context};
+  return static_cast<uint16_t>(SheetCellsWalk(column, static_cast<int>(CellAddrSheet(first)),
+                                              static_cast<int>(CellAddrRow(first)), count, nullptr, &spanToAddin, &w));
+}
+
+uint16_t SheetZeroTextGetNear(int16_t sheet, const char** out) {
+  if (out == nullptr) return 0;
+  const char* text = nullptr;
+  const int has = sheet >= 0 && sheet < kSheetsAll ? SheetZeroTextGet(sheet, &text) : 0;
+  copyOut(out, has ? text : static_cast<const char*>(nullptr));
+  return has ? 1 : 0;
+}
+
+RangeDesc* AddinDataBlockDetect(RangeDesc* range, uint16_t flag) {
+  // The caller's 10 bytes are copied in and out: the service never keeps the
+  // caller's pointer.
+  RangeDesc copy{};
+  if (range != nullptr) std::memcpy(static_cast<void*>(&copy), range, sizeof copy);
+  RangeDesc* r = DataBlockRange(&copy, flag);
+  if (r != &copy) return r;
+  if (range == nullptr) return nullptr;
+  std::memcpy(static_cast<void*>(range), &copy, sizeof copy);
+  return range;
+}
+
 // ---------------------------------------------------------------- the table
 
 void AddinHostServicesRegister() {
@@ -428,6 +589,15 @@ void AddinHostServicesRegister() {
       {hs::kAddinKeyTake, HostService<&addinKeyTake>},
       {hs::kAddinRangeRecalc, HostService<&AddinRangeRecalc>},
       {hs::kViewModeWordGet, HostService<&ViewModeWordGet>},
+      {hs::kPendingPathSet, HostService<&PendingPathSet>},
+      {hs::kValueFormatToTextEx, HostService<&ValueFormatToTextEx>},
+      {hs::kValueFormatToText, HostService<static_cast<uint16_t (*)(uint32_t, uint32_t, uint32_t, const char*, uint32_t, char*, uint16_t, int16_t*, int16_t*)>(&ValueFormatToText)>},
+      {hs::kAddinSheetCellsWalk, HostService<&AddinSheetCellsWalk>},
+      {hs::kFileLastOpenedId, HostService<&FileLastOpenedId>},
+      {hs::kFileTargetSet, HostService<&FileTargetSet>},
+      {hs::kAddinFileOpenRead, HostService<&AddinFileOpenRead>},
+      {hs::kAddinFileOpenCreate, HostService<&AddinFileOpenCreate>},
+      {hs::kAddinDataBlockDetect, HostService<&AddinDataBlockDetect>},
   };
   HostServicesRegister(services);
 }

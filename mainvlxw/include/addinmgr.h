@@ -68,6 +68,9 @@ int AddinRunRecordsFreeCount();
 // the level (0x02, 0x04), releases the driver (0x100) or leaves the key-slot
 // run (0x20). Nothing without a record at the current level.
 void AddinRunEnd();
+// AddinLevelPop: the current level's run-stack entry cleared; the pending
+// result stays in the driver record for whoever asks for it.
+int AddinLevelPop();
 
 // Manager codes and messages.
 constexpr uint16_t kAddinComposed = 3;          // a message was composed in the driver record

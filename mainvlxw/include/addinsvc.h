@@ -131,6 +131,69 @@ uint16_t AddinRangeRecalc(const void* argument, uint16_t flag);
 // split in two (either way), 3 three in perspective.
 uint16_t ViewModeWordGet();
 
+// ---------------------------------------------------------------- files, text and the sheet
+
+struct PathObj;
+struct FileHandleRec;
+struct CellSpan;
+
+// PendingPathSet (178): the text parsed as a file name like any other,
+// completed with the working directory and the save extension, and kept as
+// the host's pending path; 0 or the parse's message (the pending path is
+// left as it was).
+uint16_t PendingPathSet(const char* text);
+const PathObj* AddinPendingPath();
+// AddinFileOpenRead (535), AddinFileOpenCreate (536): the file named by the
+// caller's path object opened for reading, or opened or created for
+// writing (read and write, deny all); the path's text is parsed again as a
+// file name, so that its offsets steer nothing. 0 or the file-error class.
+uint16_t AddinFileOpenRead(const PathObj* path, FileHandleRec* out);
+uint16_t AddinFileOpenCreate(const PathObj* path, FileHandleRec* out);
+// FileLastOpenedId (467): the id last given to an open-file record.
+int16_t FileLastOpenedId();
+// FileTargetSet (533): the file that the seal, reservation and
+// revision-count services work on; the id, or -1 and nothing changed when
+// no open file has it.
+int16_t FileTargetSet(int16_t file);
+
+// The value formatter (449): five 32-bit format arguments, each two words
+// (low word first): the label's and the cell's widths; the currency index
+// and the format word; the characters of a label already shown to the left
+// and the flag that trims a percentage's fraction zeros; the text shown for
+// a zero (may be null); the flag that zeros show that text and a spare
+// word. The top value is popped and its text (at most 511 bytes and a
+// terminator) copied to the caller's text; its length and the blank space
+// in front of it go to the out words. With `measured` 1 the widths count
+// characters, a double-byte character as one, else bytes. Widths outside
+// 0-512, or no text, pop the value and answer 0 with nothing written.
+// Answers FormatValueText's result word.
+uint16_t ValueFormatToText(uint32_t widths, uint32_t currencyFormat, uint32_t shownTrim, const char* zeroText,
+                           uint32_t zeroFlag, char* out, uint16_t measured, int16_t* outLength, int16_t* outOffset);
+// ValueFormatToTextEx (412): the same with the format word alone in the
+// second argument and the default currency.
+uint16_t ValueFormatToTextEx(uint32_t widths, uint16_t format, uint32_t shownTrim, const char* zeroText,
+                             uint32_t zeroFlag, char* out, uint16_t measured, int16_t* outLength, int16_t* outOffset);
+inline uint32_t FormatWords(uint16_t low, uint16_t high) { return uint32_t(low) | uint32_t(high) << 16; }
+
+// AddinSheetCellsWalk (454): count columns of the row of the first cell,
+// from its column, laid out with the view's widths; the routine gets each
+// cell's span (its cell, columns, text position and width) with the
+// context. The last routine's answer; 0 without a routine, for a count of 0
+// or one that runs past the last column.
+using AddinCellSpanFn = uint16_t (*)(const CellSpan* span, void* context);
+uint16_t AddinSheetCellsWalk(void* context, AddinCellSpanFn routine, uint16_t count, CellAddr first);
+
+// SheetZeroTextGetNear: the sheet's zero-display text through the caller's
+// out pointer; 1, or 0 (and null) when the sheet has none or is no sheet.
+uint16_t SheetZeroTextGetNear(int16_t sheet, const char** out);
+
+struct RangeDesc;
+// AddinDataBlockDetect (737): the chart layer's data block around the cell
+// pointer. Flag 0: the detection alone, answering the whole block's
+// descriptor; any other flag: the block's data part copied into the
+// caller's range, which is answered. Null when there is no block.
+RangeDesc* AddinDataBlockDetect(RangeDesc* range, uint16_t flag);
+
 // ---------------------------------------------------------------- macro runs
 
 // An add-in's routine for the text of its run: step 1 moves on; the text

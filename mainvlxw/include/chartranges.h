@@ -215,8 +215,6 @@ constexpr int kSeriesLegendBuffer = 514;
 
 // ------------------------------------------------ host services
 
-// Service 737: the detection with the caller's 10-byte range.
-RangeDesc* DataBlockRangeService(RangeDesc* range, uint16_t selector);
 // Services 777, 778, 779, 781: the range argument stored first.
 int32_t ChartSlotAssignService(const void* range);
 int32_t SeriesDataRangeService(const void* range);

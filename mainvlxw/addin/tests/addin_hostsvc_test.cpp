@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,23 +15,38 @@
 #include "argref.h"
 #include "cellstore.h"
 #include "cellwrite.h"
+#include "chartranges.h"
+#include "currency.h"
+#include "attrstore.h"
 #include "chain.h"
 #include "command.h"
+#include "filehandle.h"
+#include "fileerr.h"
 #include "filesave.h"
 #include "hostgate.h"
 #include "hs_addin.h"
 #include "hs_interface.h"
 #include "macro.h"
+#include "mbcs_test_driver.h"
+#include "numfmt.h"
 #include "namedict.h"
 #include "nameitem.h"
 #include "openfile.h"
+#include "pathobj.h"
 #include "program_start.h"
 #include "rangedesc.h"
 #include "refrecord.h"
+#include "rowtext.h"
 #include "sheetedit.h"
 #include "slots.h"
 #include "valstack.h"
+#include "wksread.h"
 #include "structcmds.h"
+
+// The working directory and the save extension (the program's start-up
+// header names other things after these).
+const char* WorkingDirText();
+const char* SaveExtensionAddress();
 
 namespace {
 
@@ -223,6 +239,35 @@ TEST_F(HostServices, SheetWatchesFollowInsertedAndDeletedSheets) {
   EXPECT_EQ(Call(hs::kAddinCellWatchRemove, cell), 1u);
 }
 
+TEST_F(HostServices, SheetWatchesOnDeletedSheetsGoWhereverTheSheetsLie) {
+  struct Case {
+    const char* what;
+    int first, count;      // the sheets deleted from sheets 0 to 9
+    int watched, after;    // a watched sheet and where it is afterwards (-1: gone)
+  };
+  const Case cases[] = {
+      {"the last sheet", 9, 1, 9, -1},         {"the last two sheets", 8, 2, 8, -1},
+      {"the last two, the one before", 8, 2, 7, 7}, {"the first sheet", 0, 1, 0, -1},
+      {"the first sheet, a later one", 0, 1, 5, 4}, {"the middle", 3, 2, 9, 7},
+      // A file of every sheet there is: nothing lies past its last sheets.
+      {"the worksheet's last sheet", 255, 1, 255, -1}, {"the worksheet's last two", 254, 2, 255, -1},
+      {"the worksheet's last two, the one before", 254, 2, 253, 253},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int sheets = c.first + c.count > 10 ? 256 : 10;
+    ASSERT_EQ(SheetsInsert(0, sheets - 1, 1), 0);
+    ASSERT_EQ(FileSheetCount(0), sheets);
+    auto* w = CallPtr<AddinWatchRecord>(hs::kAddinSheetWatchAdd, static_cast<uint16_t>(c.watched));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(SheetsDelete(c.first, c.count, 0), 0);
+    EXPECT_EQ(FileSheetCount(0), sheets - c.count);
+    EXPECT_EQ(KeyOf(w), c.after < 0 ? kWatchGone : MakeCellAddr(0, unsigned(c.after), 0));
+    EXPECT_EQ(Call(hs::kAddinSheetWatchRemove, w), 1u);
+    ASSERT_EQ(SheetsDelete(1, FileSheetCount(0) - 1, 0), 0);
+  }
+}
+
 TEST_F(HostServices, TheAdjustmentOfSheetWatchesByItsNumbers) {
   auto* seven = AddinSheetWatchAdd(7);
   auto* four = AddinSheetWatchAdd(4);
@@ -351,6 +396,289 @@ TEST_F(HostServices, ARangesFormulasAreEvaluatedNow) {
   EXPECT_EQ(value(MakeCellAddr(0, 0, 2)), 0) << "a formula outside the range waits for the recalculation";
   EXPECT_EQ(Call(hs::kAddinRangeRecalc, static_cast<const void*>(nullptr), uint16_t{0}), kMsgNotRange);
   EXPECT_EQ(Call(hs::kViewModeWordGet), 1u) << "one pane";
+}
+
+// ---------------------------------------------------------------- files
+
+TEST_F(HostServices, APendingPathIsCompletedOrRefusedAsAnyFileName) {
+  const std::string ext = SaveExtensionAddress();
+  const std::string dir = WorkingDirText();
+  struct Case {
+    const char* text;
+    uint16_t answer;
+    std::string path;   // the pending path afterwards
+  };
+  const std::string longName(200, 'A');
+  const std::string budget = TestDir() + "BUDGET.WK4";
+  const Case cases[] = {
+      {"REPORT", 0, dir + "REPORT." + ext},
+      {budget.c_str(), 0, budget},
+      {longName.c_str(), kMsgNameTooLong, budget},   // refused: the last one stays
+      {nullptr, kMsgNameTooLong, budget},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
+    EXPECT_EQ(Call(hs::kPendingPathSet, c.text), c.answer);
+    EXPECT_STREQ(AddinPendingPath()->text, c.path.c_str());
+  }
+  // A text without its end within a path's length is refused unread.
+  std::vector<char> endless(kPathTextMax + 40, 'B');
+  EXPECT_EQ(PendingPathSet(endless.data()), kMsgNameTooLong);
+}
+
+PathObj PathOf(const std::string& text) {
+  PathObj p{};
+  EXPECT_EQ(PathFromText(&p, text.c_str()), 0) << text;
+  return p;
+}
+
+TEST_F(HostServices, AddinsOpenFilesForReadingAndWritingByTheNameTheirPathHolds) {
+  std::filesystem::remove(HostTestDir() + "/ADDIN.DAT");
+  const std::string name = TestDir() + "ADDIN.DAT";
+  PathObj path = PathOf(name);
+  FileHandleRec h{};
+  EXPECT_EQ(Call(hs::kAddinFileOpenRead, &path, &h), fc::kNotFound) << "not there yet";
+  ASSERT_EQ(Call(hs::kAddinFileOpenCreate, &path, &h), 0u);
+  ASSERT_GE(h.handle, 0);
+  uint16_t put = 0;
+  ASSERT_EQ(FileWrite(FileHandleValue(&h), "abc", 3, &put), 0);
+  FileHandleClose(&h);
+  // Offsets the caller spoilt steer nothing: the text names the file.
+  PathObj spoilt = path;
+  spoilt.nameOff = 150;
+  spoilt.nameLen = 60;
+  spoilt.extOff = 3;
+  ASSERT_EQ(Call(hs::kAddinFileOpenRead, &spoilt, &h), 0u);
+  char got[3] = "";
+  uint16_t n = 0;
+  EXPECT_EQ(FileRead(FileHandleValue(&h), got, sizeof got, &n), 0);
+  EXPECT_EQ(std::string(got, n), "abc");
+  FileHandleClose(&h);
+
+  PathObj endless = path;
+  std::memset(endless.text, 'A', sizeof endless.text);
+  PathObj empty{};
+  const std::string tooLong = TestDir() + std::string(20, 'N') + ".DAT";
+  PathObj longName{};
+  std::snprintf(longName.text, sizeof longName.text, "%s", tooLong.c_str());
+  struct Bad {
+    const char* what;
+    const PathObj* path;
+    FileHandleRec* out;
+  } bad[] = {
+      {"no terminator", &endless, &h}, {"an empty text", &empty, &h},  {"no path", nullptr, &h},
+      {"no handle", &path, nullptr},   {"a name past 8.3", &longName, &h},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    EXPECT_EQ(Call(hs::kAddinFileOpenRead, b.path, b.out), fc::kBadName);
+    EXPECT_EQ(Call(hs::kAddinFileOpenCreate, b.path, b.out), fc::kBadName);
+  }
+}
+
+TEST_F(HostServices, TheLastOpenedFileAndTheFileServicesTarget) {
+  EXPECT_EQ(Call(hs::kFileLastOpenedId), 0u);
+  ASSERT_EQ(FileNewAfter("SECOND"), 0);
+  const int16_t second = FileIdCounter;
+  EXPECT_NE(second, 0);
+  EXPECT_EQ(static_cast<int16_t>(Call(hs::kFileLastOpenedId)), second);
+  EXPECT_EQ(static_cast<int16_t>(Call(hs::kFileTargetSet, second)), second);
+  EXPECT_EQ(g_wksRead.targetFile, second);
+  EXPECT_EQ(static_cast<int16_t>(Call(hs::kFileTargetSet, int16_t{0})), 0);
+  EXPECT_EQ(g_wksRead.targetFile, 0);
+  for (int16_t none : {int16_t(-1), int16_t(second + 5)}) {
+    EXPECT_EQ(static_cast<int16_t>(Call(hs::kFileTargetSet, none)), -1) << none;
+    EXPECT_EQ(g_wksRead.targetFile, 0) << "left as it was";
+  }
+}
+
+// ---------------------------------------------------------------- value text
+
+TEST_F(HostServices, TheTopValueIsFormattedIntoTheCallersText) {
+  struct Case {
+    const char* what;
+    long double value;
+    uint16_t format;
+    int16_t width;
+    const char* text;
+    int16_t offset;
+  } cases[] = {
+      {"general", 1234.5L, kNumFmtGeneral, 9, "1234.5", 2},
+      {"two places", 2.0L, kNumFmtFixed | 2, 9, "2.00", 4},
+      {"percent", 0.25L, kNumFmtPercent | 0, 9, "25%", 5},
+      {"too narrow", 123456789.0L, kNumFmtFixed | 2, 5, "*****", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VsPushFloat10(&c.value);
+    const int depth = VsDepth();
+    char out[kFormatBufferMax] = "";
+    int16_t length = -1, offset = -1;
+    Call(hs::kValueFormatToText, FormatWords(c.width, c.width), FormatWords(0, c.format), uint32_t{0},
+         static_cast<const char*>(nullptr), uint32_t{0}, static_cast<char*>(out), uint16_t{0}, &length, &offset);
+    EXPECT_EQ(VsDepth(), depth - 1) << "the value is taken";
+    EXPECT_STREQ(out, c.text);
+    EXPECT_EQ(length, static_cast<int16_t>(std::strlen(c.text)));
+    EXPECT_EQ(offset, c.offset);
+  }
+}
+
+TEST_F(HostServices, TheFormatterShowsTheZeroTextAndTheDefaultCurrency) {
+  char out[kFormatBufferMax] = "";
+  int16_t length = 0, offset = 0;
+  long double zero = 0;
+  VsPushFloat10(&zero);
+  Call(hs::kValueFormatToText, FormatWords(9, 9), FormatWords(0, kNumFmtFixed | 2), uint32_t{0}, "none",
+       FormatWords(1, 0), static_cast<char*>(out), uint16_t{0}, &length, &offset);
+  EXPECT_STREQ(out, "none");
+  // The short form formats as the long one with the default currency.
+  const long double money = 12.5L;
+  char viaLong[kFormatBufferMax] = "";
+  VsPushFloat10(&money);
+  Call(hs::kValueFormatToText, FormatWords(12, 12),
+       FormatWords(static_cast<uint16_t>(CurrencyDefaultIndex()), kNumFmtCurrency | 2), uint32_t{0},
+       static_cast<const char*>(nullptr), uint32_t{0}, static_cast<char*>(viaLong), uint16_t{0}, &length, &offset);
+  VsPushFloat10(&money);
+  Call(hs::kValueFormatToTextEx, FormatWords(12, 12), uint16_t{kNumFmtCurrency | 2}, uint32_t{0},
+       static_cast<const char*>(nullptr), uint32_t{0}, static_cast<char*>(out), uint16_t{0}, &length, &offset);
+  EXPECT_STREQ(out, viaLong);
+  EXPECT_NE(std::string(out).find("12.50"), std::string::npos) << out;
+}
+
+TEST_F(HostServices, TheFormatterMeasuresInCharactersWhenAsked) {
+  // A label of three double-byte characters and one single one.
+  CountrySetDriver(&testdriver::kDriver);
+  const char label[] = "\x81\x40\x81\x41\x81\x42z";
+  for (uint16_t measured : {0, 1}) {
+    SCOPED_TRACE(measured);
+    VsPushStringRef(label);
+    char out[kFormatBufferMax] = "";
+    int16_t length = 0, offset = 0;
+    Call(hs::kValueFormatToText, FormatWords(4, 4), FormatWords(0, kNumFmtGeneral), uint32_t{0},
+         static_cast<const char*>(nullptr), uint32_t{0}, static_cast<char*>(out), measured, &length, &offset);
+    // Four positions hold the whole label as characters, two of its
+    // characters as bytes.
+    EXPECT_EQ(length, measured == 1 ? 7 : 4);
+  }
+  CountrySetDriver(nullptr);
+}
+
+TEST_F(HostServices, AFormatterCallWithBadArgumentsTakesTheValueAndWritesNothing) {
+  const long double v = 7;
+  struct Bad {
+    const char* what;
+    uint32_t widths;
+    bool text;
+  } bad[] = {
+      {"no text", FormatWords(9, 9), false},
+      {"a negative width", FormatWords(0xFFFF, 9), true},
+      {"a field past the work buffer", FormatWords(9, 513), true},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    VsPushFloat10(&v);
+    const int depth = VsDepth();
+    char out[8] = "x";
+    int16_t length = 99;
+    EXPECT_EQ(Call(hs::kValueFormatToText, b.widths, FormatWords(0, kNumFmtGeneral), uint32_t{0},
+                   static_cast<const char*>(nullptr), uint32_t{0}, b.text ? out : static_cast<char*>(nullptr),
+                   uint16_t{0}, &length, static_cast<int16_t*>(nullptr)),
+              0u);
+    EXPECT_EQ(VsDepth(), depth - 1);
+    EXPECT_STREQ(out, "x");
+    EXPECT_EQ(length, 99);
+  }
+}
+
+// ---------------------------------------------------------------- the sheet
+
+struct Spans {
+  std::vector<CellSpan> seen;
+  int stopAt = -1;   // the answer 5 at that span
+};
+uint16_t GatherSpan(const CellSpan* span, void* context) {
+  auto* s = static_cast<Spans*>(context);
+  s->seen.push_back(*span);
+  return static_cast<int>(s->seen.size()) - 1 == s->stopAt ? 5 : 0;
+}
+
+TEST_F(HostServices, TheCellsOfABandAreWalkedWithTheirPlaces) {
+  ASSERT_EQ(CellPutLabel(MakeCellAddr(1, 0, 2), "ab", '\''), 0);   // B3
+  long double five = 5;
+  VsPushFloat10(&five);
+  ASSERT_EQ(CellPutStackNumber(MakeCellAddr(3, 0, 2)), 0);         // D3
+  Spans spans;
+  EXPECT_EQ(Call(hs::kAddinSheetCellsWalk, static_cast<void*>(&spans), reinterpret_cast<const void*>(&GatherSpan),
+                 uint16_t{4}, uint32_t{MakeCellAddr(1, 0, 2)}),
+            0u);
+  ASSERT_EQ(spans.seen.size(), 2u);
+  EXPECT_EQ(spans.seen[0].cell, MakeCellAddr(1, 0, 2));
+  EXPECT_EQ(spans.seen[0].position, 0);
+  EXPECT_EQ(spans.seen[0].width, 9);
+  EXPECT_EQ(spans.seen[1].cell, MakeCellAddr(3, 0, 2));
+  EXPECT_EQ(spans.seen[1].position, 18) << "two columns of nine on";
+  // The routine's answer ends the walk and is answered.
+  Spans first;
+  first.stopAt = 0;
+  EXPECT_EQ(Call(hs::kAddinSheetCellsWalk, static_cast<void*>(&first), reinterpret_cast<const void*>(&GatherSpan),
+                 uint16_t{4}, uint32_t{MakeCellAddr(1, 0, 2)}),
+            5u);
+  EXPECT_EQ(first.seen.size(), 1u);
+  struct Bad {
+    const char* what;
+    const void* routine;
+    uint16_t count;
+    CellAddr cell;
+  } bad[] = {
+      {"no routine", nullptr, 4, MakeCellAddr(1, 0, 2)},
+      {"no cells", reinterpret_cast<const void*>(&GatherSpan), 0, MakeCellAddr(1, 0, 2)},
+      {"past the last column", reinterpret_cast<const void*>(&GatherSpan), 4, MakeCellAddr(253, 0, 2)},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    Spans none;
+    EXPECT_EQ(Call(hs::kAddinSheetCellsWalk, static_cast<void*>(&none), b.routine, b.count, uint32_t{b.cell}), 0u);
+    EXPECT_TRUE(none.seen.empty());
+  }
+}
+
+TEST_F(HostServices, ASheetsZeroTextComesThroughTheCallersPointer) {
+  const char* text = "stale";
+  EXPECT_EQ(SheetZeroTextGetNear(0, &text), 0u);
+  EXPECT_EQ(text, nullptr) << "none yet";
+  ASSERT_EQ(SheetZeroTextCommand("nil"), 0);
+  EXPECT_EQ(SheetZeroTextGetNear(0, &text), 1u);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(std::string(text).find("nil"), std::string::npos);
+  text = "stale";
+  EXPECT_EQ(SheetZeroTextGetNear(-1, &text), 0u);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(SheetZeroTextGetNear(300, &text), 0u);
+  EXPECT_EQ(SheetZeroTextGetNear(0, nullptr), 0u);
+}
+
+TEST_F(HostServices, TheDataBlockAroundTheCellPointerIsCopiedIntoTheCallersRange) {
+  uint8_t bytes[sizeof(RangeDesc) + 2];
+  std::memset(bytes, 0xEE, sizeof bytes);
+  auto* caller = reinterpret_cast<RangeDesc*>(bytes + 1);
+  DataBlockReset();
+  EXPECT_EQ(Call(hs::kAddinDataBlockDetect, caller, uint16_t{1}), 0u) << "an empty sheet has none";
+  const char* labels[] = {"", "north", "south"};
+  for (unsigned c = 1; c < 3; ++c) ASSERT_EQ(CellPutLabel(MakeCellAddr(c, 0, 0), labels[c], '\''), 0);
+  for (unsigned r = 1; r < 4; ++r)
+    for (unsigned c = 0; c < 3; ++c) {
+      const long double v = 10 * r + c;
+      VsPushFloat10(&v);
+      ASSERT_EQ(CellPutStackNumber(MakeCellAddr(c, 0, r)), 0);
+    }
+  DataBlockReset();
+  EXPECT_EQ(CallPtr<RangeDesc>(hs::kAddinDataBlockDetect, caller, uint16_t{1}), caller);
+  const RangeDesc* data = DataBlockPart(kBlockData);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::memcmp(caller, data, sizeof(RangeDesc)), 0);
+  EXPECT_EQ(bytes[0], 0xEE);
+  EXPECT_EQ(bytes[sizeof bytes - 1], 0xEE);
+  EXPECT_EQ(CallPtr<RangeDesc>(hs::kAddinDataBlockDetect, caller, uint16_t{0}), DataBlockPart(kBlockWhole));
 }
 
 // ---------------------------------------------------------------- macro runs
@@ -535,7 +863,9 @@ TEST_F(HostServices, TheServicesAreInTheTable) {
       hs::kRangeCursorNextSvc,  hs::kRangeCursorOpenSvc,    hs::kChainCursorOpen,      hs::kChainCursorAppend,
       hs::kAddinRangeNameEnum,  hs::kAddinRangeNameCount,   hs::kAddinRangeNamesReset, hs::kAddinNamedChartEnum,
       hs::kAddinRunMacroBuffer, hs::kAddinRunMacroCell,     hs::kAddinRunMacroRange,   hs::kHostNothing180,
-      hs::kHostZero452,         hs::kHostZero698,           hs::kAddinKeyTake,
+      hs::kHostZero452,         hs::kHostZero698,           hs::kAddinKeyTake,          hs::kPendingPathSet,
+      hs::kValueFormatToText,   hs::kValueFormatToTextEx,   hs::kAddinSheetCellsWalk,  hs::kFileLastOpenedId,
+      hs::kFileTargetSet,       hs::kAddinFileOpenRead,     hs::kAddinFileOpenCreate,  hs::kAddinDataBlockDetect,
   };
   for (uint16_t n : numbers) EXPECT_NE(HostSlotGet(static_cast<int16_t>(n)), nullptr) << n;
   EXPECT_EQ(Call(hs::kHostZero452, uint16_t{1}, uint16_t{2}, uint16_t{3}, uint16_t{4}), 0u);

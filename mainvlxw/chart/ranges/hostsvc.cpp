@@ -1,6 +1,6 @@
 // The chart range services that add-ins reach through the host-service
-// table: the data block detection (737) and the slot, series, legend and
-// group assignments (777, 778, 779, 781). A service takes the caller's range
+// table: the slot, series, legend and group assignments (777, 778, 779,
+// 781). A service takes the caller's range
 // as the graph command's range argument for the time of the call only: the
 // record stays the caller's, so the previous argument is put back before
 // the service returns.
@@ -27,18 +27,6 @@ struct ArgScope {
 };
 
 }  // namespace
-
-RangeDesc* DataBlockRangeService(RangeDesc* range, uint16_t selector) {
-  // The caller's 10 bytes are copied in and out: the service never keeps the
-  // caller's pointer.
-  RangeDesc copy{};
-  if (range) std::memcpy(&copy, range, sizeof copy);
-  RangeDesc* r = DataBlockRange(&copy, selector);
-  if (r != &copy) return r;
-  if (!range) return nullptr;
-  std::memcpy(range, &copy, sizeof copy);
-  return range;
-}
 
 int32_t ChartSlotAssignService(const void* range) {
   ArgScope arg(range);
@@ -71,7 +59,6 @@ int32_t GroupOrientationService(const void* range, uint16_t orientation) {
 
 void ChartRangeServicesInstall() {
   const HostServiceRow services[] = {
-      {hs::kDataBlockRange, HostService<&DataBlockRangeService>},
       {hs::kChartSlotAssignArg, HostService<&ChartSlotAssignService>},
       {hs::kSeriesDataRangeAssign, HostService<&SeriesDataRangeService>},
       {hs::kLegendRangeSpread, HostService<&LegendRangeSpreadService>},

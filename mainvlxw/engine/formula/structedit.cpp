@@ -483,7 +483,10 @@ void SheetAddressesAdjust(int sheet, int count) {
   const StructEditState kept = g_structEdit;
   StructEditSetSheets(sheet, count);
   CommandAddressesAdjust();
-  AddinSheetsMoved(int(CellAddrSheet(g_structEdit.dest.start)), int(CellAddrSheet(g_structEdit.source.start)));
+  // The add-ins' sheets by the sheet numbers themselves: the edit's boxes
+  // stop at the last sheet, so sheets removed from the end of the worksheet
+  // would leave nothing moved and their watches standing.
+  AddinSheetsMoved(sheet, sheet - count);
   AddinRefsRefresh();
   g_structEdit = kept;
 }

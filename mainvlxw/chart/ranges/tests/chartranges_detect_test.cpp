@@ -152,19 +152,6 @@ TEST_F(Detect, TheResultStaysUntilReset) {
   EXPECT_TRUE(DataBlockPart(kBlockWhole) == nullptr);
 }
 
-TEST_F(Detect, TheHostServiceCopiesTheDataPartIntoTheCallersRange) {
-  Sheet(kTable);
-  g_testPointer = MakeCellAddr(1, 0, 1);
-  uint8_t bytes[sizeof(RangeDesc) + 2];
-  std::memset(bytes, 0xEE, sizeof bytes);
-  auto* caller = reinterpret_cast<RangeDesc*>(bytes + 1);
-  EXPECT_EQ(DataBlockRangeService(caller, 1), caller);
-  EXPECT_EQ(Corners(caller), Corners(1, 1, 3, 4));
-  EXPECT_EQ(bytes[0], 0xEE);
-  EXPECT_EQ(bytes[sizeof bytes - 1], 0xEE);
-  EXPECT_EQ(Corners(DataBlockRangeService(caller, 0)), Corners(0, 0, 3, 4));
-}
-
 TEST_F(Detect, StripTests) {
   Sheet({"a|\\-|3", "|\\-|"});
   RangeDesc below = Box(5, 0, 6, 3);
