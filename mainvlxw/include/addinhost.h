@@ -115,8 +115,3 @@ void AddinSlotFunction7(int n);
 // AddinsEnabled: the add-in host's word; non-zero while add-ins may answer.
 extern uint16_t AddinsEnabled;
 
-// ValueFormatToText: pops the top value and writes its text in the number
-// format of the attribute word (currencies by the index given) into out,
-// at most size - 1 bytes and a terminator; answers the text's length, or -1
-// when the add-in host's formatter is not there.
-int ValueFormatToText(uint32_t attr, uint16_t currency, char* out, uint16_t size);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "addinhost.h"
+#include "addinsvc.h"
 #include "arena.h"
 #include "attrstore.h"
 #include "currency.h"
@@ -80,7 +81,11 @@ int ValueDeliver(uint16_t kind, QueryState* state, char* text) {
   if (type == kVsNumber) {
     uint16_t currency = 0;
     const uint32_t format = DeliverFormat(v, &currency);
-    if (ValueFormatToText(format, currency, text, kDeliverTextMax + 1) < 0) return kQmUnsupported;
+    // A field as wide as the text may be, so that no number turns into the
+    // overflow marks of a narrow cell.
+    ValueFormatToText(FormatWords(kDeliverTextMax, kDeliverTextMax),
+                      FormatWords(currency, static_cast<uint16_t>(format & 0xFFFF)), 0, nullptr, 0, text, 0, nullptr,
+                      nullptr);
   } else if (type & kVsMaskText) {
     const char* s = static_cast<const char*>(VsPeekSlot(0));
     size_t n = s ? std::strlen(s) : 0;
