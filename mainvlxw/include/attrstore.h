@@ -323,6 +323,45 @@ int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, un
 // Over the selection (host service 626): the cell pointer's cell.
 int AttrQueryById(uint32_t selector, int16_t* out, uint16_t context);
 
+// The selection walk. Its record holds the first cell's sheet, style table,
+// resolved word, style record and font record (null when the file has no
+// such font); a uniformity callback answers true when a run's word, with its
+// style and font records, differs from the record in its one field, and the
+// walk then stops with `differs` set.
+struct AttrQueryRecord {
+  int sheet;
+  const StyleTable* table;
+  uint32_t word;
+  const StyleRecord* style;
+  const uint8_t* font;
+  bool differs;
+};
+using AttrUniformFn = bool (*)(const AttrQueryRecord& ref, int sheet, uint32_t word, const StyleRecord& style,
+                               const uint8_t* font);
+// SelectionAttrQuery: walks every range of the selection in order (the cell
+// pointer's cell without one) and answers, when no cell differs, mode 0 the
+// first cell's style record, mode 1 its font record, mode 2 its word; when
+// one differs 0 in modes 0 and 1 and all ones in mode 2. The ranges variant
+// walks given ranges, with one style table for all when one is given.
+constexpr int kSelectionQueryStyle = 0, kSelectionQueryFont = 1, kSelectionQueryWord = 2;
+uintptr_t SelectionAttrQuery(AttrUniformFn fn, int mode);
+uintptr_t SelectionAttrQueryRanges(AttrUniformFn fn, int mode, const RangeDesc* ranges, unsigned count,
+                                   const StyleTable* table);
+// SelectionAlignQuery: the first cell's style record when every cell shares
+// its horizontal alignment and every label's prefix agrees with it; null
+// otherwise.
+const StyleRecord* SelectionAlignQuery();
+// The callbacks of the format queries: colours A and B with their flags
+// together, the number format (the decimal places, or the whole code when
+// the reference is 0x70), its kind with a currency's index, modifier bits 8
+// and 9 (0x7F resolved through the sheet default) and protection.
+bool AttrSameStyleBytes23(const AttrQueryRecord&, int, uint32_t, const StyleRecord&, const uint8_t*);
+bool AttrSameNumberFormat(const AttrQueryRecord&, int, uint32_t, const StyleRecord&, const uint8_t*);
+bool AttrSameFormatKind(const AttrQueryRecord&, int, uint32_t, const StyleRecord&, const uint8_t*);
+bool AttrSameModifier8(const AttrQueryRecord&, int, uint32_t, const StyleRecord&, const uint8_t*);
+bool AttrSameModifier9(const AttrQueryRecord&, int, uint32_t, const StyleRecord&, const uint8_t*);
+bool AttrSameProtection(const AttrQueryRecord&, int, uint32_t, const StyleRecord&, const uint8_t*);
+
 // Row heights and the small services of the attribute table.
 constexpr uint8_t kAttrRowStyleFlag = 0x04;     // row flag bit 2: a style with byte 6 bit 4
 constexpr uint8_t kAttrRowFlag3 = 0x08;

@@ -217,7 +217,7 @@ int FileObjectFind(const char* name, int16_t file, RangeDesc* out);
 // line and fill attributes, 402 placement, 403 button) and its type in the
 // low word; a text is copied into out, other values written as a 16-bit
 // word. 0, or non-zero when the object cannot answer.
-constexpr uint32_t kDrawPropertyFont = 400;
+constexpr uint32_t kDrawPropertyFont = 400, kDrawPropertyAttrs = 401;
 int DrawPropertyGet(uint32_t property, void* out);
 
 // The drawing layer's services that the classic character screen forwards

@@ -171,13 +171,6 @@ bool cellValue(unsigned property, int sheet, uint32_t word, const StyleRecord& r
   }
 }
 
-// Properties read from the first cell only.
-bool firstCellOnly(unsigned property) {
-  switch (property) {
-    case 807: case 861: case 866: case 871: case 872: case 873: return true;
-    default: return false;
-  }
-}
 // The mixed answer: 2 for the flags, -1 for the values.
 int16_t mixedValue(unsigned property) {
   switch (property) {
@@ -220,6 +213,24 @@ bool objectFontWord(uint16_t type, int16_t* v) {
   return true;
 }
 
+// The line and fill settings by the object's attribute bytes: the fill's
+// colour, background and pattern where a cell has its colours A, B and its
+// pattern; the line's colour, style and width; the frame's colour and
+// style; the arrowheads.
+bool objectAttrAnswer(unsigned property, int16_t* out) {
+  static constexpr struct {
+    uint16_t property, type;
+  } kAttrOf[] = {{862, 4}, {863, 3}, {864, 5}, {884, 0}, {885, 1}, {886, 2}, {889, 6}, {890, 7}, {892, 8}};
+  for (const auto& a : kAttrOf) {
+    if (a.property != property) continue;
+    int16_t v = 0;
+    if (DrawPropertyGet(kDrawPropertyAttrs << 16 | a.type, &v) != 0) return false;
+    *out = v;
+    return true;
+  }
+  return false;
+}
+
 // The answer from the object's font; false when it cannot say.
 bool objectFontAnswer(unsigned property, int16_t* out) {
   int16_t v = 0, u = 0;
@@ -240,7 +251,7 @@ bool objectFontAnswer(unsigned property, int16_t* out) {
       if (!objectFontWord(kFontStyled, &v) || !objectFontWord(kFontUnderline, &u)) return false;
       *out = (!v && !u) ? 1 : 0;
       return true;
-    default: return false;
+    default: return objectAttrAnswer(property, out);
   }
 }
 
@@ -291,95 +302,62 @@ bool LabelsAgree(const RangeDesc* ranges, unsigned count, const StyleTable* tabl
 
 }  // namespace
 
+// The selection walk: every range in turn with its sheet's style table,
+// every run of rows (default rows too) and every run of equal words in it
+// handed to the callback, which stops the walk when it finds a difference.
 namespace {
 
-// Property 65: the face name of the cells' font, when every cell has the
-// same one; nothing written otherwise.
-constexpr unsigned kPropFaceName = 65;
-int faceNameQuery(char* out, const RangeDesc* ranges, unsigned count, const StyleTable* table) {
-  auto faceOf = [&](int sheet, uint32_t w, char* face) {
-    const uint8_t* f = fontBytes(sheet, fontId(*StyleRecordById(table, styleOf(w))));
-    std::memset(face, 0, kFontFaceBytes);
-    if (f) std::memcpy(face, f + kFontFaceAt, kFontFaceBytes - 1);
-    return f != nullptr;
-  };
-  const CellAddr first = ranges[0].start;
-  char face0[kFontFaceBytes];
-  if (!faceOf(int(CellAddrSheet(first)), CellAttrWordResolved(first), face0)) return 0;
-  for (unsigned i = 0; i < count; ++i) {
-    const RangeDesc& d = ranges[i];
-    for (unsigned s = CellAddrSheet(d.start); s <= CellAddrSheet(d.end); ++s)
-      for (unsigned row = CellAddrRow(d.start); row <= CellAddrRow(d.end) && row < kAttrRows; ++row) {
-        const unsigned end = AttrRowRunEnd(int(s), row, CellAddrRow(d.end));
-        for (unsigned c = CellAddrColumn(d.start); c <= CellAddrColumn(d.end) && c < kAttrColumns; ++c) {
-          char face[kFontFaceBytes];
-          if (!faceOf(int(s), CellAttrWordResolved(MakeCellAddr(c, s, row)), face) || std::strcmp(face, face0) != 0)
-            return 0;
-        }
-        row = end;
-      }
-  }
-  std::memcpy(out, face0, std::strlen(face0) + 1);
-  return 0;
-}
+struct Walk {
+  AttrQueryRecord* q;
+  AttrUniformFn fn;
+  const StyleTable* table;
+};
 
-}  // namespace
-
-int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, unsigned count,
-                    const StyleTable* table) {
-  const unsigned property = (selector >> 16) & 0x0FFF;
-  if (!out || !ranges || count == 0) return 0;
-  if (lineBoxAnswer(property, out)) return 0;
-  if (property == kPropFaceName) return faceNameQuery(reinterpret_cast<char*>(out), ranges, count, table);
-  const CellAddr first = ranges[0].start;
-  const int sheet0 = int(CellAddrSheet(first));
-  const uint32_t word0 = CellAttrWordResolved(first);
-  StyleRecord r0 = *StyleRecordById(table, styleOf(word0));
-  int16_t v0 = 0;
-  if (!cellValue(property, sheet0, word0, r0, &v0)) {
-    *out = 0;
-    return kMsgBadProperty;
-  }
-  if (!firstCellOnly(property)) {
-    for (unsigned i = 0; i < count; ++i) {
-      const RangeDesc& d = ranges[i];
-      for (unsigned s = CellAddrSheet(d.start); s <= CellAddrSheet(d.end); ++s)
-        for (unsigned row = CellAddrRow(d.start); row <= CellAddrRow(d.end) && row < kAttrRows; ++row) {
-          const unsigned end = AttrRowRunEnd(int(s), row, CellAddrRow(d.end));
-          uint32_t last = ~0u;
-          for (unsigned c = CellAddrColumn(d.start); c <= CellAddrColumn(d.end) && c < kAttrColumns; ++c) {
-            const uint32_t w = CellAttrWordResolved(MakeCellAddr(c, s, row));
-            if (w == last) continue;
-            last = w;
-            int16_t v = 0;
-            cellValue(property, int(s), w, *StyleRecordById(table, styleOf(w)), &v);
-            if (v != v0) {
-              *out = mixedValue(property);
-              return 0;
-            }
-          }
-          row = end;
-        }
+int walkRun(int sheet, unsigned firstColumn, unsigned columnCount, unsigned firstRow, unsigned, void* data) {
+  auto* w = static_cast<Walk*>(data);
+  uint32_t last = 0;
+  for (unsigned c = firstColumn; c < firstColumn + columnCount; ++c) {
+    const uint32_t word = CellAttrWordResolved(MakeCellAddr(c, unsigned(sheet), firstRow));
+    if (c != firstColumn && word == last) continue;
+    last = word;
+    const StyleRecord& r = *StyleRecordById(w->table, styleOf(word));
+    if (w->fn(*w->q, sheet, word, r, fontBytes(sheet, fontId(r)))) {
+      w->q->differs = true;
+      return 1;
     }
   }
-  if (property == kPropAlignment && !LabelsAgree(ranges, count, table)) {
-    *out = mixedValue(property);
-    return 0;
-  }
-  *out = v0;
   return 0;
 }
 
-int AttrQueryById(uint32_t selector, int16_t* out, uint16_t context) {
-  if (!out) return 0;
-  // Without fonts nothing can be said of a look.
-  if (!CurrentFormatSet || !CurrentFormatSet->fontTable) return 0;
-  const unsigned merge = selector & kMergeMask;
-  if (merge != 0x0A00 && merge != 0x0C00 && merge != 0x0E00) return DisplayOptionGet(out, selector, context);
-  if (context == kContextObject || context == kContextChart) return objectQuery((selector >> 16) & 0x0FFF, out);
-  if (context != 0 && context != 3) return 0;
-  // Every range of the selection, else the cell pointer's cell.
-  RangeDesc ranges[kQuerySelectionMax];
+// The query record of the ranges' first cell, and the walk over them; a
+// given table stands for every range's own.
+void walkRanges(AttrQueryRecord* q, AttrUniformFn fn, const RangeDesc* ranges, unsigned count,
+                const StyleTable* table) {
+  const CellAddr first = ranges[0].start;
+  q->sheet = int(CellAddrSheet(first));
+  q->table = table ? table : SheetFormatTable(q->sheet);
+  q->word = CellAttrWordResolved(first);
+  q->style = StyleRecordById(q->table, styleOf(q->word));
+  q->font = fontBytes(q->sheet, fontId(*q->style));
+  q->differs = false;
+  if (!fn) return;
+  for (unsigned i = 0; i < count && !q->differs; ++i) {
+    Walk w{q, fn, table ? table : SheetFormatTable(int(CellAddrSheet(ranges[i].start)))};
+    AttrRangeRunsEnum(&ranges[i], walkRun, 1, &w);
+  }
+}
+
+uintptr_t walkAnswer(const AttrQueryRecord& q, int mode) {
+  if (q.differs) return mode == kSelectionQueryWord ? uintptr_t(0xFFFFFFFFu) : 0;
+  switch (mode) {
+    case kSelectionQueryStyle: return reinterpret_cast<uintptr_t>(q.style);
+    case kSelectionQueryFont: return reinterpret_cast<uintptr_t>(q.font);
+    default: return q.word;
+  }
+}
+
+// Every range of the selection, else the cell pointer's cell.
+unsigned selectionRanges(RangeDesc* ranges) {
   unsigned n = 0;
   uint16_t cursor = 0;
   for (int start = 1; n < kQuerySelectionMax && SelectionRangeNext(start, &cursor, &ranges[n]); start = 0) {
@@ -391,5 +369,220 @@ int AttrQueryById(uint32_t selector, int16_t* out, uint16_t context) {
     ranges[0] = RangeDesc{kRangeDescType, 0, a, a};
     n = 1;
   }
-  return AttrQueryRanges(selector, out, ranges, n, SheetFormatTable(int(CellAddrSheet(ranges[0].start))));
+  return n;
+}
+
+// ------------------------------------------------------ uniformity callbacks
+
+unsigned lineStyle(const StyleRecord& r, int side) {
+  switch (side) {
+    case 0: return r.b[11] & 0x0F;
+    case 1: return r.b[10] >> 4;
+    case 2: return r.b[10] & 0x0F;
+    default: return (r.b[9] >> 2) & 0x0F;
+  }
+}
+unsigned lineColour(const StyleRecord& r, int side) {
+  switch (side) {
+    case 0: return ((r.b[9] << 8 | r.b[8]) >> 5) & 0x1F;
+    case 1: return r.b[8] & 0x1F;
+    case 2: return (r.b[7] >> 2) & 0x1F;
+    default: return ((r.b[7] << 8 | r.b[6]) >> 5) & 0x1F;
+  }
+}
+uint16_t fontWord(const uint8_t* f, unsigned at) { return f ? uint16_t(f[at] | f[at + 1] << 8) : 0; }
+uint8_t fontByte(const uint8_t* f, unsigned at) { return f ? f[at] : 0; }
+// A 9-bit colour: the value with its own-colour flag in bit 8.
+unsigned colour9(bool own, uint8_t value) { return (own ? 0x100u : 0u) | value; }
+// The number format with 0x7F resolved through the sheet's default.
+uint32_t formatOf(int sheet, uint32_t w) {
+  return (w & kAttrFormatMask) == kAttrSheetDefaultCode ? SheetDefaultAttrGet(sheet) & kAttrFormatMask
+                                                        : w & kAttrFormatMask;
+}
+uint32_t modifiersOf(int sheet, uint32_t w) {
+  return (w & kAttrFormatMask) == kAttrSheetDefaultCode ? SheetDefaultAttrGet(sheet) & kAttrModifiers
+                                                        : w & kAttrModifiers;
+}
+
+#define VLX_UNIFORM(name, expr)                                                                         \
+  bool name(const AttrQueryRecord& q, int sheet, uint32_t word, const StyleRecord& r, const uint8_t* f) { \
+    (void)sheet, (void)word, (void)r, (void)f, (void)q;                                                  \
+    return expr;                                                                                          \
+  }
+
+const StyleRecord& refStyle(const AttrQueryRecord& q) { return *q.style; }
+
+VLX_UNIFORM(sameFace, !(f && q.font) ? f != q.font
+                                     : std::strncmp(reinterpret_cast<const char*>(f + kFontFaceAt),
+                                                    reinterpret_cast<const char*>(q.font + kFontFaceAt),
+                                                    kFontFaceBytes - 1) != 0)
+VLX_UNIFORM(sameHeight, fontWord(f, kFontHeightAt) != fontWord(q.font, kFontHeightAt))
+VLX_UNIFORM(sameBold, isBold(fontId(r), f) != isBold(fontId(refStyle(q)), q.font))
+VLX_UNIFORM(sameItalic, isItalic(fontId(r), f) != isItalic(fontId(refStyle(q)), q.font))
+VLX_UNIFORM(sameUnderlined, (underlineKind(r) != 0) != (underlineKind(refStyle(q)) != 0))
+VLX_UNIFORM(sameUnderlineKind, underlineKind(r) != underlineKind(refStyle(q)))
+VLX_UNIFORM(samePlain, sameBold(q, sheet, word, r, f) || sameItalic(q, sheet, word, r, f) ||
+                           sameUnderlineKind(q, sheet, word, r, f) ||
+                           (fontByte(f, kFontFlagsAt) & kFontFlagUnderline) !=
+                               (fontByte(q.font, kFontFlagsAt) & kFontFlagUnderline))
+VLX_UNIFORM(samePattern, (r.b[4] & 0xFC) != (refStyle(q).b[4] & 0xFC))
+VLX_UNIFORM(sameVertical, (r.b[5] & 0x03) != (refStyle(q).b[5] & 0x03))
+VLX_UNIFORM(sameAlignment, ((r.b[5] >> 2) & 7) != ((refStyle(q).b[5] >> 2) & 7))
+VLX_UNIFORM(sameByte6Bit0, (r.b[6] & 0x01) != (refStyle(q).b[6] & 0x01))
+VLX_UNIFORM(sameByte6Bit3, (r.b[6] & 0x08) != (refStyle(q).b[6] & 0x08))
+VLX_UNIFORM(sameByte6Bit4, (r.b[6] & 0x10) != (refStyle(q).b[6] & 0x10))
+VLX_UNIFORM(sameLine0, lineStyle(r, 0) != lineStyle(refStyle(q), 0))
+VLX_UNIFORM(sameLine1, lineStyle(r, 1) != lineStyle(refStyle(q), 1))
+VLX_UNIFORM(sameLine2, lineStyle(r, 2) != lineStyle(refStyle(q), 2))
+VLX_UNIFORM(sameLine3, lineStyle(r, 3) != lineStyle(refStyle(q), 3))
+VLX_UNIFORM(sameLineColour0, lineColour(r, 0) != lineColour(refStyle(q), 0))
+VLX_UNIFORM(sameLineColour1, lineColour(r, 1) != lineColour(refStyle(q), 1))
+VLX_UNIFORM(sameLineColour2, lineColour(r, 2) != lineColour(refStyle(q), 2))
+VLX_UNIFORM(sameLineColour3, lineColour(r, 3) != lineColour(refStyle(q), 3))
+VLX_UNIFORM(sameLines, sameLine0(q, sheet, word, r, f) || sameLine1(q, sheet, word, r, f) ||
+                           sameLine2(q, sheet, word, r, f) || sameLine3(q, sheet, word, r, f))
+VLX_UNIFORM(sameColourA, colour9(r.b[4] & 0x02, r.b[2]) != colour9(refStyle(q).b[4] & 0x02, refStyle(q).b[2]))
+VLX_UNIFORM(sameColourB, colour9(r.b[4] & 0x01, r.b[3]) != colour9(refStyle(q).b[4] & 0x01, refStyle(q).b[3]))
+VLX_UNIFORM(sameFontColour, colour9(fontByte(f, kFontColourSetAt) & 1, fontByte(f, kFontColourAt)) !=
+                                colour9(fontByte(q.font, kFontColourSetAt) & 1, fontByte(q.font, kFontColourAt)))
+VLX_UNIFORM(sameFontByte8, fontByte(f, kFontOrientationAt) != fontByte(q.font, kFontOrientationAt))
+
+#undef VLX_UNIFORM
+
+// The callback that decides whether a property's answer is mixed; null
+// for the properties read from the first cell only.
+AttrUniformFn uniformFor(unsigned property) {
+  switch (property) {
+    case 65: return sameFace;
+    case 529: return sameHeight;
+    case 530: case 870: return sameFontByte8;
+    case 801: return sameBold;
+    case 802: return sameItalic;
+    case 803: return sameUnderlined;
+    case 804: return sameUnderlineKind;
+    case 805: return sameFontColour;
+    case 806: return samePlain;
+    case 849: return AttrSameModifier8;
+    case 850: case 865: return sameLines;
+    case 851: case 874: return sameLine0;
+    case 852: case 875: return sameLine1;
+    case 853: case 877: return sameLine2;
+    case 854: case 876: return sameLine3;
+    case 855: return sameByte6Bit4;
+    case 856: return sameAlignment;
+    case 857: return sameByte6Bit3;
+    case 858: return sameVertical;
+    case 859: return sameByte6Bit0;
+    case 862: return sameColourA;
+    case 863: return sameColourB;
+    case 864: return samePattern;
+    case 878: return sameLineColour0;
+    case 879: return sameLineColour1;
+    case 880: return sameLineColour2;
+    case 881: return sameLineColour3;
+    default: return nullptr;
+  }
+}
+
+// The alignment walk over given ranges: the first cell's style record when
+// every cell shares the alignment and every label's prefix agrees with it.
+const StyleRecord* alignQuery(const RangeDesc* ranges, unsigned count, const StyleTable* table) {
+  AttrQueryRecord q{};
+  walkRanges(&q, sameAlignment, ranges, count, table);
+  if (q.differs || !LabelsAgree(ranges, count, q.table)) return nullptr;
+  return q.style;
+}
+
+}  // namespace
+
+bool AttrSameStyleBytes23(const AttrQueryRecord& q, int, uint32_t, const StyleRecord& r, const uint8_t*) {
+  return colour9(r.b[4] & 0x02, r.b[2]) != colour9(q.style->b[4] & 0x02, q.style->b[2]) ||
+         colour9(r.b[4] & 0x01, r.b[3]) != colour9(q.style->b[4] & 0x01, q.style->b[3]);
+}
+
+bool AttrSameNumberFormat(const AttrQueryRecord& q, int sheet, uint32_t word, const StyleRecord&, const uint8_t*) {
+  const uint32_t ref = formatOf(q.sheet, q.word), own = formatOf(sheet, word);
+  // A general reference format has no places to share: the whole code counts.
+  constexpr uint32_t kFormatWholeCode = 0x70, kFormatPlaces = 0x0F;
+  return ref == kFormatWholeCode ? own != ref : (own & kFormatPlaces) != (ref & kFormatPlaces);
+}
+
+bool AttrSameFormatKind(const AttrQueryRecord& q, int sheet, uint32_t word, const StyleRecord& r, const uint8_t*) {
+  constexpr uint32_t kFormatKind = 0x70, kFormatCurrency = 0x20;
+  constexpr unsigned kStyleCurrencyAt = 12;
+  const uint32_t ref = formatOf(q.sheet, q.word) & kFormatKind, own = formatOf(sheet, word) & kFormatKind;
+  if (own != ref) return true;
+  return own == kFormatCurrency && r.b[kStyleCurrencyAt] != q.style->b[kStyleCurrencyAt];
+}
+
+bool AttrSameModifier8(const AttrQueryRecord& q, int sheet, uint32_t word, const StyleRecord&, const uint8_t*) {
+  return (modifiersOf(sheet, word) & 0x100) != (modifiersOf(q.sheet, q.word) & 0x100);
+}
+
+bool AttrSameModifier9(const AttrQueryRecord& q, int sheet, uint32_t word, const StyleRecord&, const uint8_t*) {
+  return (modifiersOf(sheet, word) & 0x200) != (modifiersOf(q.sheet, q.word) & 0x200);
+}
+
+bool AttrSameProtection(const AttrQueryRecord& q, int, uint32_t word, const StyleRecord&, const uint8_t*) {
+  return (word & kAttrProtected) != (q.word & kAttrProtected);
+}
+
+uintptr_t SelectionAttrQueryRanges(AttrUniformFn fn, int mode, const RangeDesc* ranges, unsigned count,
+                                   const StyleTable* table) {
+  if (!ranges || count == 0) return 0;
+  AttrQueryRecord q{};
+  walkRanges(&q, fn, ranges, count, table);
+  return walkAnswer(q, mode);
+}
+
+uintptr_t SelectionAttrQuery(AttrUniformFn fn, int mode) {
+  RangeDesc ranges[kQuerySelectionMax];
+  const unsigned n = selectionRanges(ranges);
+  return SelectionAttrQueryRanges(fn, mode, ranges, n, nullptr);
+}
+
+const StyleRecord* SelectionAlignQuery() {
+  RangeDesc ranges[kQuerySelectionMax];
+  const unsigned n = selectionRanges(ranges);
+  return alignQuery(ranges, n, nullptr);
+}
+
+int AttrQueryRanges(uint32_t selector, int16_t* out, const RangeDesc* ranges, unsigned count,
+                    const StyleTable* table) {
+  const unsigned property = (selector >> 16) & 0x0FFF;
+  if (!out || !ranges || count == 0) return 0;
+  if (lineBoxAnswer(property, out)) return 0;
+  AttrQueryRecord q{};
+  walkRanges(&q, nullptr, ranges, count, table);
+  if (property == kPropFaceNameObject) {
+    if (!q.font || SelectionAttrQueryRanges(sameFace, kSelectionQueryFont, ranges, count, table) == 0) return 0;
+    char face[kFontFaceBytes] = {};
+    std::memcpy(face, q.font + kFontFaceAt, kFontFaceBytes - 1);
+    std::memcpy(out, face, std::strlen(face) + 1);
+    return 0;
+  }
+  int16_t v0 = 0;
+  if (!cellValue(property, q.sheet, q.word, *q.style, &v0)) {
+    *out = 0;
+    return kMsgBadProperty;
+  }
+  bool mixed = false;
+  if (property == kPropAlignment) mixed = alignQuery(ranges, count, table) == nullptr;
+  else if (AttrUniformFn fn = uniformFor(property))
+    mixed = SelectionAttrQueryRanges(fn, kSelectionQueryWord, ranges, count, table) == uintptr_t(0xFFFFFFFFu);
+  *out = mixed ? mixedValue(property) : v0;
+  return 0;
+}
+
+int AttrQueryById(uint32_t selector, int16_t* out, uint16_t context) {
+  if (!out) return 0;
+  // Without fonts nothing can be said of a look.
+  if (!CurrentFormatSet || !CurrentFormatSet->fontTable) return 0;
+  const unsigned merge = selector & kMergeMask;
+  if (merge != 0x0A00 && merge != 0x0C00 && merge != 0x0E00) return DisplayOptionGet(out, selector, context);
+  if (context == kContextObject || context == kContextChart) return objectQuery((selector >> 16) & 0x0FFF, out);
+  if (context != 0 && context != 3) return 0;
+  RangeDesc ranges[kQuerySelectionMax];
+  const unsigned n = selectionRanges(ranges);
+  return AttrQueryRanges(selector, out, ranges, n, nullptr);
 }

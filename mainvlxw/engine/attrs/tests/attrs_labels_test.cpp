@@ -10,11 +10,13 @@
 #include "cellstore.h"
 #include "cellwrite.h"
 #include "events.h"
+#include "fmtstate.h"
 #include "changemap.h"
 #include "rangedesc.h"
 #include "valstack.h"
 
 extern std::vector<RangeDesc> g_attrTestWindowRanges;
+extern std::vector<RangeDesc> g_attrTestSelection;
 
 namespace {
 
@@ -149,6 +151,43 @@ TEST_F(Labels, TextFormatCellsShownByAWindowAreMarkedChanged) {
   ChangeMapsReset();
   FormulaTextCellsMark();
   EXPECT_EQ(ChangeRectGet(0, rect), 0);
+}
+
+// The alignment answer needs every label's prefix to agree with its
+// cell's alignment: the apostrophe of A1 goes with no right alignment.
+TEST_F(Labels, AlignmentAnswersWithTheLabelPrefixes) {
+  StyleRecord right{};
+  right.b[5] = 2 << 2;
+  const uint32_t word = styled(file0_, right);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 0), word), 0);
+  ASSERT_EQ(CellAttrSet(MakeCellAddr(0, 0, 1), word), 0);
+  FormatSet* const kept = CurrentFormatSet;
+  FormatSet set{};
+  FontTableEntry entry{};
+  set.fontTable = &entry;
+  CurrentFormatSet = &set;
+  const RangeDesc a1{kRangeDescType, 0, MakeCellAddr(0, 0, 0), MakeCellAddr(0, 0, 0)};
+  const RangeDesc a2{kRangeDescType, 0, MakeCellAddr(0, 0, 1), MakeCellAddr(0, 0, 1)};
+  const RangeDesc a3{kRangeDescType, 0, MakeCellAddr(0, 0, 2), MakeCellAddr(0, 0, 2)};
+  const StyleRecord* own = StyleRecordById(table(file0_), (word & kAttrStyleField) >> kAttrStyleShift);
+  const struct {
+    std::vector<RangeDesc> selection;
+    int16_t answer;
+    const StyleRecord* style;
+  } cases[] = {
+      {{a2}, 3, own},            // the double quote: right
+      {{a2, a1}, -1, nullptr},   // the apostrophe under a right alignment
+      {{a2, a3}, -1, nullptr},   // A3 (a number) is aligned otherwise
+  };
+  for (const auto& c : cases) {
+    g_attrTestSelection = c.selection;
+    int16_t out = 99;
+    ASSERT_EQ(AttrQueryById(856u << 16 | 0xA00, &out, 0), 0);
+    EXPECT_EQ(out, c.answer) << c.selection.size();
+    EXPECT_EQ(SelectionAlignQuery(), c.style) << c.selection.size();
+  }
+  g_attrTestSelection.clear();
+  CurrentFormatSet = kept;
 }
 
 }  // namespace

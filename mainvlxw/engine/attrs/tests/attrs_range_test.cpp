@@ -15,6 +15,8 @@ struct AttrTestObjectFont {
   bool set;
   char face[32];
   int16_t words[8];
+  bool attrsSet;
+  int16_t attrs[9];
 };
 extern AttrTestObjectFont g_attrTestObjectFont;
 
@@ -215,7 +217,7 @@ TEST_F(Query, AnObjectAnswersFromItsFont) {
   FontTableEntry entry{};
   set.fontTable = &entry;
   CurrentFormatSet = &set;
-  g_attrTestObjectFont = AttrTestObjectFont{true, "Arial", {0, 12, 1, 1, 0, 0, 0, 2}};
+  g_attrTestObjectFont = AttrTestObjectFont{true, "Arial", {0, 12, 1, 1, 0, 0, 0, 2}, false, {}};
   const struct {
     unsigned property;
     int16_t answer;
@@ -235,6 +237,36 @@ TEST_F(Query, AnObjectAnswersFromItsFont) {
   EXPECT_EQ(AttrQueryById(806u << 16 | 0xA00, &out, 1), 0);
   EXPECT_EQ(out, 1);
   g_attrTestObjectFont = AttrTestObjectFont{};
+  CurrentFormatSet = saved;
+}
+
+// A selected drawn object's lines and fills: its fill colours and pattern
+// where a cell has colours A, B and its pattern, its line, frame and
+// arrowheads; an object without them answers as unable to say.
+TEST_F(Query, AnObjectAnswersItsLinesAndFills) {
+  FormatSet* const saved = CurrentFormatSet;
+  FormatSet set{};
+  FontTableEntry entry{};
+  set.fontTable = &entry;
+  CurrentFormatSet = &set;
+  g_attrTestObjectFont = AttrTestObjectFont{};
+  g_attrTestObjectFont.attrsSet = true;
+  const int16_t bytes[9] = {12, 3, 2, 7, 40, 5, 9, 1, 2};
+  std::memcpy(g_attrTestObjectFont.attrs, bytes, sizeof bytes);
+  const struct {
+    unsigned property;
+    int16_t answer;
+  } cases[] = {{862, 40}, {863, 7}, {864, 5}, {884, 12}, {885, 3}, {886, 2},
+               {889, 9},  {890, 1}, {892, 2}, {805, -1}, {856, -1}, {801, 2}};
+  for (const auto& c : cases) {
+    int16_t out = 99;
+    EXPECT_EQ(AttrQueryById(uint32_t(c.property) << 16 | 0xC00, &out, 2), 0) << c.property;
+    EXPECT_EQ(out, c.answer) << c.property;
+  }
+  g_attrTestObjectFont.attrsSet = false;
+  int16_t out = 99;
+  EXPECT_EQ(AttrQueryById(862u << 16 | 0xA00, &out, 1), 0);
+  EXPECT_EQ(out, -1);
   CurrentFormatSet = saved;
 }
 

@@ -10,15 +10,23 @@ VLX_TEST_DOUBLE int ChartSubRecordRead(const uint8_t*, uint16_t) { return 0; }
 #include "drawobj.h"
 
 // The selected object's font as a test sets it: face, size, styled, bold,
-// italic and underline by their types; without it no object answers.
+// italic and underline by their types, and its line and fill bytes;
+// without them no object answers.
 struct AttrTestObjectFont {
   bool set;
   char face[32];
   int16_t words[8];
+  bool attrsSet;
+  int16_t attrs[9];   // the line and fill bytes and the arrowheads
 };
 AttrTestObjectFont g_attrTestObjectFont{};
 VLX_TEST_DOUBLE int DrawPropertyGet(uint32_t property, void* out) {
   const AttrTestObjectFont& f = g_attrTestObjectFont;
+  if ((property >> 16) == kDrawPropertyAttrs) {
+    if (!f.attrsSet || (property & 0xFFFF) >= 9) return 1;
+    std::memcpy(out, &f.attrs[property & 0xFFFF], sizeof(int16_t));
+    return 0;
+  }
   if (!f.set || (property >> 16) != kDrawPropertyFont || (property & 0xFFFF) >= 8) return 1;
   if ((property & 0xFFFF) == 0) std::memcpy(out, f.face, std::strlen(f.face) + 1);
   else std::memcpy(out, &f.words[property & 0xFFFF], sizeof(int16_t));
