@@ -29,3 +29,19 @@ uint16_t PackedToAllAttr(uint32_t packed);
 // the column's own) in characters, rounded half up.
 int AllWidthChars(uint16_t stored);
 // FormatAllFileRead (sidefile.h) reads the format back.
+
+// The ranges it reads land on the sheets being loaded (from the working
+// sheet to the import span's end, else to its file's end). Only layout
+// library files keep sheets in their ranges, relative to the first loaded.
+// FormatRangeValidate: an empty range, or one whose first sheet lies past
+// the loaded sheets, becomes empty; else its last sheet is cut to them.
+// FormatRangeFix: a range that is not empty (and any range of an ".ALL"
+// file, which carries no sheets) moved onto the loaded sheets: 0; else the
+// range emptied: 1.
+struct RangeBounds;
+RangeBounds FormatRangeValidate(RangeBounds range);
+int FormatRangeFix(RangeBounds* range);
+// FormatTextRead: a NUL-ended text of at most `size` bytes of data into the
+// buffer, kept to limit - 1 characters; the bytes it takes with its NUL, or
+// 0 when no NUL ends it within size.
+uint16_t FormatTextRead(char* buffer, const uint8_t* data, uint16_t size, uint16_t limit);

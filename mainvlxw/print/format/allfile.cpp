@@ -13,6 +13,7 @@
 #include "dispprint.h"
 #include "dispsvc.h"
 #include "dispwork.h"
+#include "fmtedit.h"
 #include "fmtfont.h"
 #include "fmtstate.h"
 #include "fmtstream.h"
@@ -250,14 +251,31 @@ struct AllRead {
 };
 AllRead g_read;
 
+constexpr RangeBounds kRangeEmpty{255, 255, kNoRow, 255, 255, kNoRow};
+
+bool rangeIsEmpty(const RangeBounds& r) {
+  return r.startColumn == 255 || r.startRow == kNoRow || r.startRow > kRowsLast;
+}
+
+// The sheets being loaded: from the working sheet to the import span's last
+// sheet, else to the last sheet of the working sheet's file.
+int loadLast() {
+  int first = -1, last = -1;
+  FmtImportSpanGet(&first, &last);
+  if (first >= 0 && last >= g_read.first) return last;
+  const int16_t file = FileBySheet(g_read.first);
+  return file >= 0 ? std::max(g_read.first, FileLastSheet(file)) : g_read.first;
+}
+
+// Only layout library files keep the sheets of their ranges; an ".ALL"
+// file's ranges carry none.
+bool rangesCarrySheets() { return g_read.groups == kGroupExact; }
+
+// A range as the records keep it.
 RangeBounds rangeOfFile(const uint8_t* p) {
   RangeBounds r{p[0], p[1], wordAt(p + 2), p[4], p[5], wordAt(p + 6)};
-  if (r.startColumn == 255 || r.startRow == kNoRow || r.startRow > kRowsLast)
-    return RangeBounds{255, 255, kNoRow, 255, 255, kNoRow};
-  // The older format's ranges carry no sheets: they are the load's first.
-  r.startSheet = r.endSheet = uint8_t(g_read.first);
-  if (r.endRow > kRowsLast || r.endRow < r.startRow) r.endRow = r.startRow;
-  if (r.endColumn < r.startColumn) r.endColumn = r.startColumn;
+  r = FormatRangeValidate(r);
+  FormatRangeFix(&r);
   return r;
 }
 
@@ -302,8 +320,10 @@ int readFontName(const uint8_t* d, uint16_t length) {
   FontDescription* f = n < unsigned(kFileFontCount) ? fontMutable(int(n)) : nullptr;
   if (!f) return 0;
   FontEntryJournal(int(n));
+  // A face name without its end is kept as far as it goes.
   char face[kFontFaceSize] = {};
-  std::memcpy(face, d + 2, std::min<size_t>(length - 2u, sizeof face - 1));
+  if (FormatTextRead(face, d + 2, uint16_t(length - 2u), sizeof face) == 0)
+    std::memcpy(face, d + 2, std::min<size_t>(length - 2u, sizeof face - 1));
   std::memset(f->face, 0, sizeof f->face);
   copyText(f->face, sizeof f->face, face);
   return 0;
@@ -459,14 +479,14 @@ int readLayout(const uint8_t* d, uint16_t length) {
   p.compression = 100;
   // The header and the footer follow, each ended by its NUL.
   const uint8_t* text = d + kFixed;
-  const size_t rest = size_t(length - kFixed);
-  const size_t h = strnlen(reinterpret_cast<const char*>(text), rest);
-  if (h + 1 >= rest) return 1;
-  const size_t f = strnlen(reinterpret_cast<const char*>(text + h + 1), rest - h - 1);
-  if (h + 1 + f >= rest) return 1;
+  const uint16_t rest = uint16_t(length - kFixed);
+  char raw[kTextMost + 1];
   char header[kPageTextSize] = {}, footer[kPageTextSize] = {};
-  textFromFile(header, kTextMost + 1, text, h);
-  textFromFile(footer, kTextMost + 1, text + h + 1, f);
+  const uint16_t h = FormatTextRead(raw, text, rest, sizeof raw);
+  if (h == 0 || h >= rest) return 1;
+  textFromFile(header, kTextMost + 1, reinterpret_cast<const uint8_t*>(raw), std::strlen(raw));
+  if (FormatTextRead(raw, text + h, uint16_t(rest - h), sizeof raw) == 0) return 1;
+  textFromFile(footer, kTextMost + 1, reinterpret_cast<const uint8_t*>(raw), std::strlen(raw));
   FmtSetTextJournaled(set->header, kPageTextSize, header);
   FmtSetTextJournaled(set->footer, kPageTextSize, footer);
   FmtSetBytesJournaled(&set->page, &p, sizeof p);
@@ -488,6 +508,40 @@ int readCompression(const uint8_t* d, uint16_t length) {
 bool wanted(int groups, int group) { return groups == -1 || (groups & group) != 0; }
 
 }  // namespace
+
+RangeBounds FormatRangeValidate(RangeBounds r) {
+  if (rangeIsEmpty(r)) return kRangeEmpty;
+  if (!rangesCarrySheets()) return r;
+  const int span = loadLast() - g_read.first;
+  if (r.startSheet > span) return kRangeEmpty;
+  r.endSheet = uint8_t(std::clamp(int(r.endSheet), int(r.startSheet), span));
+  return r;
+}
+
+int FormatRangeFix(RangeBounds* r) {
+  if (!rangesCarrySheets() || !rangeIsEmpty(*r)) {
+    const int start = rangesCarrySheets() ? r->startSheet : 0, end = rangesCarrySheets() ? r->endSheet : 0;
+    r->startSheet = uint8_t(g_read.first + start);
+    r->endSheet = uint8_t(g_read.first + end);
+    if (r->endRow > kRowsLast || r->endRow < r->startRow) r->endRow = r->startRow;
+    if (r->endColumn < r->startColumn) r->endColumn = r->startColumn;
+    if (!rangeIsEmpty(*r)) return 0;
+  }
+  *r = kRangeEmpty;
+  return 1;
+}
+
+uint16_t FormatTextRead(char* buffer, const uint8_t* data, uint16_t size, uint16_t limit) {
+  if (!buffer || limit == 0) return 0;
+  buffer[0] = 0;
+  if (!data) return 0;
+  const size_t n = strnlen(reinterpret_cast<const char*>(data), size);
+  if (n == size) return 0;
+  const size_t kept = std::min<size_t>(n, limit - 1u);
+  std::memcpy(buffer, data, kept);
+  buffer[kept] = 0;
+  return uint16_t(n + 1);
+}
 
 int PaperSizeCode(int16_t width, int16_t height) {
   static const int16_t kPairs[8][2] = {{8500, 11000}, {8268, 11693}, {8500, 11000}, {14000, 11000},

@@ -482,6 +482,81 @@ TEST_F(SideRead, DamagedLayoutFilesAreRefused) {
   }
 }
 
+// The ranges of a layout library file keep their sheets, relative to the
+// first sheet loaded: a range starting past the loaded sheets is emptied, a
+// range ending past them is cut; an ".ALL" file's ranges carry no sheets and
+// land on the first loaded sheet.
+TEST_F(SideRead, RangesLandOnTheLoadedSheets) {
+  ASSERT_EQ(SheetsInsert(0, 2, 1), 0);   // sheets 0-2
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  FormatSet* set = CurrentFormatSet;
+  ASSERT_NE(set, nullptr);
+  auto w16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+  auto rec = [&](uint8_t code, const std::string& data) {
+    return std::string(1, char(code)) + w16(uint16_t(data.size())) + data;
+  };
+  auto range = [&](uint8_t c0, uint8_t s0, uint16_t r0, uint8_t c1, uint8_t s1, uint16_t r1) {
+    return std::string{char(c0), char(s0)} + w16(r0) + std::string{char(c1), char(s1)} + w16(r1);
+  };
+  auto layout = [&](const std::string& titleRows, const std::string& titleColumns) {
+    return rec(10, std::string(15, '\0') + titleRows + titleColumns + std::string(8, '\0') +
+                       std::string("Head\0Foot\0", 10));
+  };
+  const std::string version = rec(1, std::string(1, '\1')), end = rec(0, "");
+  struct Case {
+    const char* what;
+    int groups;
+    std::string rows, columns;
+    RangeBounds wantRows, wantColumns;
+  };
+  const Case cases[] = {
+      {"a library file: sheets kept, the end cut, a start past the load emptied", 16,
+       range(0, 1, 0, 255, 5, 2), range(2, 3, 0, 3, 3, 8191), RangeBounds{0, 1, 0, 255, 2, 2}, kNone},
+      {"a library file: an empty range stays empty", 16, range(255, 255, 0xFFFF, 0, 0, 0),
+       range(1, 0, 4, 0, 0, 2), kNone, RangeBounds{1, 0, 4, 1, 0, 4}},
+      {"an all file: no sheets, the first loaded", kSideGroupPage | 2, range(0, 2, 3, 4, 2, 9),
+       range(0, 7, 9000, 1, 7, 9001), RangeBounds{0, 0, 3, 4, 0, 9}, kNone},
+  };
+  for (const Case& c : cases) {
+    write("L.ALL", version + layout(c.rows, c.columns) + end);
+    ASSERT_EQ(FormatFileOpen(dos("L.ALL").c_str(), kFmtOpenRead), 0) << c.what;
+    EXPECT_EQ(FormatAllFileRead(c.groups), 0) << c.what;
+    FormatFileClose(0);
+    const RangeBounds got[2] = {set->page.titleRows, set->page.titleColumns};
+    const RangeBounds want[2] = {c.wantRows, c.wantColumns};
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof got[i]), 0)
+          << c.what << " range " << i << ": " << int(got[i].startColumn) << "," << int(got[i].startSheet) << ","
+          << got[i].startRow << " " << int(got[i].endColumn) << "," << int(got[i].endSheet) << "," << got[i].endRow;
+    EXPECT_STREQ(set->header, "Head") << c.what;
+    EXPECT_STREQ(set->footer, "Foot") << c.what;
+  }
+}
+
+// A text of the side file: kept to its limit, taking its bytes with the
+// NUL; without a NUL inside the record none is taken.
+TEST(SideText, TextsReadToTheirEndOrAreRefused) {
+  const struct {
+    std::string data;
+    uint16_t limit;
+    uint16_t taken;
+    const char* kept;
+  } cases[] = {
+      {std::string("Head\0Foot\0", 10), 241, 5, "Head"},
+      {std::string("Header\0", 7), 4, 7, "Hea"},
+      {std::string("\0x", 2), 10, 1, ""},
+      {std::string("NoEnd", 5), 10, 0, ""},
+  };
+  for (const auto& c : cases) {
+    char buffer[256];
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(FormatTextRead(buffer, reinterpret_cast<const uint8_t*>(c.data.data()), uint16_t(c.data.size()), c.limit),
+              c.taken)
+        << c.data;
+    EXPECT_STREQ(buffer, c.kept) << c.data;
+  }
+}
+
 // Every cut of a whole side file, and every byte of it turned to 0xFF,
 // reads without reaching past what the file holds: a cut one ends with an
 // error, a changed one with whatever its records say.
