@@ -1566,9 +1566,12 @@ int PropGetFileText(const Request& r) {
   const DefaultNameRow* d = defaultNameRow(n);
   if (d == nullptr && n == 1347 && !named) d = &kUntitledPath;
   if (d != nullptr) {
+    // Only the worksheet's own default name is numbered; the other texts
+    // of a file without a name stand for every file of their kind, so that
+    // the Open dialog lists the worksheets rather than one unmade name.
     char name[kPropertyTextMax] = "";
-    if (d->maker || !named || FileNameText(file, kPartName, 0, name, sizeof name) <= 0)
-      defaultFileName(name, sizeof name);
+    if (d->maker) defaultFileName(name, sizeof name);
+    else if (!named || FileNameText(file, kPartName, 0, name, sizeof name) <= 0) putText(name, sizeof name, "*");
     char whole[kPropertyTextMax * 2];
     std::snprintf(whole, sizeof whole, "%s.%s", name, textOf(d->extension));
     if (d == &kUntitledPath) setStatus(r.status, kPropStatusDone);

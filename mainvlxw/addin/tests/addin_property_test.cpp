@@ -429,11 +429,16 @@ TEST_F(Properties, FileTextsJoinDefaultNamesToTheFilesDirectory) {
   EXPECT_EQ(get(1340, 0x9000).status, kPropStatusUnserved);
 }
 
-// The Open dialog starts with this name: its pattern must list the
-// worksheets the program writes (VW4, VW3...), the read extension's default.
+// The Open dialog starts with this name: for a file without a name its
+// pattern lists every worksheet the program writes (VW4, VW3...), never a
+// numbered name that no file has yet.
 TEST_F(Properties, TheOpenDialogsFirstNameMatchesThisProgramsWorksheets) {
-  EXPECT_EQ(get(1346, 0x9001).out, "FILE0001.VW*");
-  EXPECT_EQ(get(5442, 0x9001).out, "FILE0001.VW*") << "as the dialog asks for it";
+  EXPECT_EQ(get(1346, 0x9001).out, "*.VW*");
+  EXPECT_EQ(get(5442, 0x9001).out, "*.VW*") << "as the dialog asks for it";
+  EXPECT_EQ(get(1349, 0x9001).out, "*." + text(3338)) << "the other default texts alike";
+  EXPECT_EQ(get(1345, 0x9001).out, "FILE0001." + text(3331)) << "the worksheet's default name is numbered";
+  OpenFile();
+  EXPECT_EQ(get(1346, 0x9001).out, "PROPS.VW*") << "a named file keeps its name";
 }
 
 // The Save As dialog starts with this name: a file that has none yet is
