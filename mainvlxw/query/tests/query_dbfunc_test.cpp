@@ -19,19 +19,6 @@ namespace {
 
 void DropStep() { VsDropOne(); }
 
-// A counting database @function: the count of matching non-blank values.
-void CountBody(int n) {
-  uint8_t t = DbArgsPrepare(n);
-  if (t == kVsErr || t == kVsNa) return;
-  VsInsertZeroBelow(3);
-  int32_t c = DbQueryWalk(DropStep);
-  if (VsTopType() == kVsErr) return;
-  VsDropOne();
-  VsPushLong(c);
-}
-
-constexpr int kDcount = 93;
-
 class DbFunctionTest : public QueryProgram {
  protected:
   // A1:B8: AMOUNT 1..7 (A5 blank) and NAME n1..n7; D1 holds "AMOUNT".
@@ -46,13 +33,10 @@ class DbFunctionTest : public QueryProgram {
     PutLabel(Cell(3, 0), "AMOUNT");
     input_ = Range(0, 0, 1, 7);
     fieldCell_ = Range(3, 0, 3, 0);
-    saved_ = AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))];
-    AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))] = CountBody;
     depth_ = VsDepth();
     nesting_ = DbNestingCount;
   }
   void TearDown() override {
-    AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))] = saved_;
     EXPECT_EQ(VsDepth(), depth_);
     EXPECT_EQ(DbNestingCount, nesting_);
     EXPECT_EQ(g_query.openCursors, nullptr);
@@ -86,7 +70,6 @@ class DbFunctionTest : public QueryProgram {
     return v;
   }
   RangeDesc input_{}, fieldCell_{};
-  AtFnBody saved_ = nullptr;
   int depth_ = 0;
   uint8_t nesting_ = 0;
 };

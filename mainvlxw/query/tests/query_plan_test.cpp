@@ -18,20 +18,6 @@
 
 namespace {
 
-void DropStep() { VsDropOne(); }
-
-// A counting database @function (the bodies are not the engine's): the
-// count of the matching non-blank values.
-void CountBody(int n) {
-  uint8_t t = DbArgsPrepare(n);
-  if (t == kVsErr || t == kVsNa) return;
-  VsInsertZeroBelow(3);
-  int32_t c = DbQueryWalk(DropStep);
-  if (VsTopType() == kVsErr) return;
-  VsDropOne();
-  VsPushLong(c);
-}
-constexpr int kDcount = 93;
 
 // A leaf as text: field names, literals and operators in code order.
 std::string LeafText(const CriteriaNode* n) {
@@ -234,12 +220,6 @@ TEST_F(CriteriaRangeTest, TextCriteriaCompileLikeTheirCells) {
 // query fails and every level gives back what it took.
 TEST_F(CriteriaRangeTest, ACriterionThatEvaluatesItselfIsRefused) {
   uint8_t before = DbNestingCount;
-  const AtFnBody saved = AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))];
-  AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))] = CountBody;
-  struct Restore {
-    AtFnBody saved;
-    ~Restore() { AtFunctionTable[AtFunctionEntry(AtFunctionCode(kDcount))] = saved; }
-  } restore{saved};
   PutLabel(Cell(5, 0), "X");
   PutFormula(Cell(5, 1), "AMOUNT>@DCOUNT(A1..D5,\"AMOUNT\",F1..F2)");
   RangeDesc criteria = Range(5, 0, 5, 1);
