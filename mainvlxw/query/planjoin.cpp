@@ -85,7 +85,11 @@ QueryField* FieldOfId(QueryTable* t, uint32_t id) {
 class TableChain {
  public:
   explicit TableChain(const std::vector<QueryTable*>& tables) : tables_(tables) {
-    for (QueryTable* t : tables_) saved_.push_back(t->next);
+    // The record is packed: its link is read by value, never bound.
+    for (QueryTable* t : tables_) {
+      QueryTable* next = t->next;
+      saved_.push_back(next);
+    }
     for (size_t i = 0; i < tables_.size(); ++i) tables_[i]->next = i + 1 < tables_.size() ? tables_[i + 1] : nullptr;
   }
   ~TableChain() {

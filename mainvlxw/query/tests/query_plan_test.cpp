@@ -433,13 +433,15 @@ TEST_F(PlanGroupTest, ClausesGoToTheGroupsOfTheirTables) {
   // Merging moves the second group's links the first does not hold.
   TableGroup* ga = nullptr;
   TableGroup* gc = nullptr;
-  PlanGroupsOf(plan_, tables_, tables_->next->next, &ga, &gc);
+  // The table records are packed: their links are read by value.
+  QueryTable* const third = tables_->next->next;
+  PlanGroupsOf(plan_, tables_, third, &ga, &gc);
   ASSERT_EQ(ga, &groups->items[0]);
   ASSERT_EQ(gc, &groups->items[2]);
   CriteriaNode* onlyC = Clause("THING=1#OR#THING=2");
   ClauseListAdd(gc->linking, onlyC, scope_.arena);
-  PlanGroupsMerge(plan_, ga, gc, tables_->next->next);
-  EXPECT_EQ(ga->key, tables_->next->next);
+  PlanGroupsMerge(plan_, ga, gc, third);
+  EXPECT_EQ(ga->key, third);
   EXPECT_EQ(ga->local, nullptr);
   EXPECT_EQ(Items(ga->linking), (std::vector<CriteriaNode*>{join, less, three, onlyC}));
   EXPECT_EQ(gc->key, nullptr);
