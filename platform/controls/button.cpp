@@ -310,6 +310,11 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       Redraw(h, ODA_FOCUS);
       return 0;
     }
+    case WM_NCHITTEST:
+      // A group box frames the buttons inside it: the mouse goes through it
+      // to them, as in Windows.
+      if (Kind(h) == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProc(h, m, wp, lp);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (Kind(h) == BS_GROUPBOX) return 0;

@@ -85,6 +85,22 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     EXPECT_EQ(A1(), start);
   }
   {
+    SCOPED_TRACE("a click of the mouse on a radio button chooses it");
+    DlgHeader* h = MenuDialog(kStyleAlign);
+    ASSERT_NE(h, nullptr);
+    RECT r{};
+    GetWindowRect(GetDlgItem(h->window, kRight), &r);
+    const POINT p{int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2)};
+    MouseAt(p, WM_LBUTTONDOWN);
+    MouseAt(p, WM_LBUTTONUP);
+    EXPECT_TRUE(Checked(h, kRight));
+    EXPECT_FALSE(Checked(h, kGeneral));
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(A1(), start);
+  }
+  {
     SCOPED_TRACE("Center across and top up and down");
     DlgHeader* h = MenuDialog(kStyleAlign);
     ASSERT_NE(h, nullptr);
