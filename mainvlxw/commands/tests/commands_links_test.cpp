@@ -126,13 +126,7 @@ class ServedLinks : public LinkCommands {
     server_.items["Name"] = "Widget";
   }
   void TearDown() override {
-    // Closing waits for the server's answer: a silent one by the clock.
-    WinLayerTestSetTicks(1000, 2000);
-    for (LinkConv* c = LinkConvHead(); c; c = c->next)
-      if (LinkConvConnected(c)) LinkConvClose(c);
-    WinLayerTestRealClock();
-    ddetest::Pump();
-    LinkTablesReset();
+    LinkConversationsEnd();
     ddetest::ServerStop(&server_);
     ddetest::Pump();
     LinkCommands::TearDown();

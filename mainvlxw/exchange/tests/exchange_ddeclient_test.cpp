@@ -36,12 +36,7 @@ class DdeClient : public ExchangeProgram {
     server_.items["Name"] = "Widget";
   }
   void TearDown() override {
-    WinLayerTestSetTicks(1000, 2000);
-    for (LinkConv* c = LinkConvHead(); c; c = c->next)
-      if (LinkConvConnected(c)) LinkConvClose(c);
-    WinLayerTestRealClock();
-    ddetest::Pump();
-    LinkTablesReset();
+    LinkConversationsEnd();
     ddetest::ServerStop(&server_);
     ddetest::ServerStop(&second_);
     ddetest::Pump();

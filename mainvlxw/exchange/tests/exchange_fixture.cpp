@@ -1,12 +1,15 @@
 #include "exchange_fixture.h"
 
 #include <win/dialogs.h>
+#include <win/dos.h>
 #include <win/kernel.h>
 
 #include <cstring>
 
 #include "cellwrite.h"
+#include "dde_test_server.h"
 #include "filehandle.h"
+#include "links.h"
 #include "openfile.h"
 #include "program_start.h"
 #include "recalc.h"
@@ -50,6 +53,15 @@ void PutLabel(CellAddr a, const char* text) { ASSERT_EQ(CellPutLabel(a, text, '\
 void RunJobs() {
   YieldLoop(0, 1);
   for (int i = 0; i < 8 && !ExchangeJobsEmpty(); ++i) ExchangeJobsRun();
+}
+
+void LinkConversationsEnd() {
+  WinLayerTestSetTicks(1000, 2000);
+  for (LinkConv* c = LinkConvHead(); c; c = c->next)
+    if (LinkConvConnected(c)) LinkConvClose(c);
+  WinLayerTestRealClock();
+  ddetest::Pump();
+  LinkTablesReset();
 }
 
 void Recalc() {

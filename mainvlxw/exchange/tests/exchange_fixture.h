@@ -28,6 +28,9 @@ std::string CellShown(CellAddr a);
 void RunJobs();
 // Recalculates, so that range watches see the changes.
 void Recalc();
+// Ends every connected conversation (a silent server's answer waited out by
+// the test clock) and forgets every conversation and link.
+void LinkConversationsEnd();
 // The formats on the clipboard now.
 std::vector<unsigned> ClipFormats();
 // The bytes of a clipboard format (rendering a delayed one).
