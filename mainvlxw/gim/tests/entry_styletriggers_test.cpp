@@ -28,7 +28,7 @@ using namespace dialog_driving;
 constexpr WPARAM kStyleFont = 1071, kStyleLines = 1072, kStyleAlign = 1073;
 constexpr int kSize = 521, kBold = 522, kItalic = 523, kUnderline = 524;
 constexpr int kOutline = 541, kLeft = 542, kTextColour = 546;
-constexpr int kGeneral = 531, kRight = 533, kCenter = 534, kTop = 536, kBottom = 538;
+constexpr int kGeneral = 531, kAlignLeft = 532, kEvenly = 535, kRight = 533, kCenter = 534, kTop = 536, kBottom = 538;
 
 struct Look {
   std::array<uint8_t, 14> style{};
@@ -95,6 +95,25 @@ TEST(EntryStyleTriggers, TheStyleDialogsGiveTheCellWhatTheUserChose) {
     MouseAt(p, WM_LBUTTONUP);
     EXPECT_TRUE(Checked(h, kRight));
     EXPECT_FALSE(Checked(h, kGeneral));
+    Press(VK_ESCAPE);
+    Settle();
+    EXPECT_EQ(ModelessCount(), 0);
+    EXPECT_EQ(A1(), start);
+  }
+  {
+    SCOPED_TRACE("the arrow keys go round a group of radio buttons, choosing the one they reach");
+    DlgHeader* h = MenuDialog(kStyleAlign);
+    ASSERT_NE(h, nullptr);
+    Press(VK_DOWN);
+    Settle();
+    EXPECT_TRUE(Checked(h, kAlignLeft));
+    EXPECT_FALSE(Checked(h, kGeneral));
+    Press(VK_UP);
+    Settle();
+    Press(VK_UP);
+    Settle();
+    EXPECT_TRUE(Checked(h, kEvenly)) << "from the first to the last";
+    EXPECT_FALSE(Checked(h, kAlignLeft));
     Press(VK_ESCAPE);
     Settle();
     EXPECT_EQ(ModelessCount(), 0);
