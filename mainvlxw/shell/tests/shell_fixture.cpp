@@ -1,8 +1,11 @@
 #include "shell_fixture.h"
 
 #include <win/dos.h>
+#include <win/user.h>
 
 #include <fstream>
+
+#include "runloop.h"
 
 namespace {
 ArgVector g_vector;
@@ -65,4 +68,14 @@ uint32_t ShellExpectedSteps(uint16_t stage) {
   uint32_t bits = 0;
   for (int s = from; s <= 14; ++s) bits |= 1u << s;
   return bits;
+}
+
+void ShellSettle() {
+  for (int i = 0; i < 50 && YieldLoop(0, 1) != 0; ++i) {
+  }
+  YieldLoop(0, 1);
+}
+
+HWND ShellActiveSheet() {
+  return g_frameHandles.mdiClient ? static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0)) : HWND(0);
 }

@@ -38,3 +38,8 @@ void ShellTestPrepare(const std::string& ini = kTestIni);
 int ShellTestStart(const char* cmdLine, int nCmdShow = 1);
 // The chain steps 1-14 that a teardown from `stage` must run.
 uint32_t ShellExpectedSteps(uint16_t stage);
+// Runs the program's tasks and messages until nothing is left to do, as
+// the main loop would before it waits.
+void ShellSettle();
+// The worksheet window the MDI client has active (0 none).
+HWND ShellActiveSheet();

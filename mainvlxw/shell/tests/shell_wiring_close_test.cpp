@@ -18,22 +18,14 @@ void WiringInstall();
 
 namespace {
 
-void Settle() {
-  for (int i = 0; i < 50 && YieldLoop(0, 1) != 0; ++i) {
-  }
-  YieldLoop(0, 1);
-}
 
-HWND ActiveSheet() {
-  return g_frameHandles.mdiClient ? static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0)) : HWND(0);
-}
 
 TEST(shell_wiring_close, TheCloseBoxOfAChangedFilesWindowAsksAndCancelKeepsTheWindow) {
   WiringInstall();
   ShellTestPrepare();
   ASSERT_EQ(ShellTestStart("-q"), -1) << (ShellBoxes().empty() ? "" : ShellBoxes()[0].text);
-  Settle();
-  const HWND sheet = ActiveSheet();
+  ShellSettle();
+  const HWND sheet = ShellActiveSheet();
   ASSERT_NE(sheet, HWND(0));
   const int16_t file = CurrentFile();
   FileSetChanged(file, 1);
@@ -41,13 +33,13 @@ TEST(shell_wiring_close, TheCloseBoxOfAChangedFilesWindowAsksAndCancelKeepsTheWi
   // The recorded box answers OK, which is none of Yes and No: the close is
   // cancelled.
   SendMessage(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
-  Settle();
+  ShellSettle();
   const std::vector<ShellBox> boxes = ShellBoxesBeyondStartupTools();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("Save the changes"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(boxes[0].type & 0x0F, UINT(MB_YESNOCANCEL));
   EXPECT_TRUE(IsWindow(sheet)) << "the window stays with its file";
-  EXPECT_EQ(ActiveSheet(), sheet);
+  EXPECT_EQ(ShellActiveSheet(), sheet);
   EXPECT_TRUE(FileIdExists(file));
   EXPECT_NE(FileIsChanged(file), 0);
 
@@ -55,7 +47,7 @@ TEST(shell_wiring_close, TheCloseBoxOfAChangedFilesWindowAsksAndCancelKeepsTheWi
   PostMessage(g_frameHandles.frame, WM_CLOSE, 0, 0);
   int code = -1;
   try {
-    Settle();
+    ShellSettle();
   } catch (const ShellExit& e) {
     code = e.code;
   }

@@ -32,11 +32,6 @@ namespace {
 
 constexpr char kClass[] = "VlxTestObject";
 
-void Settle() {
-  for (int i = 0; i < 50 && YieldLoop(0, 1) != 0; ++i) {
-  }
-  YieldLoop(0, 1);
-}
 
 DrawObject* EmbeddedOnSheet() {
   SheetDisplayRec* d = SheetDisplayRecord(CurrentSheet());
@@ -63,7 +58,7 @@ std::string ServerLog() {
 void ServerLogClear() { std::remove(ServerLogPath().c_str()); }
 bool ServerLogHas(const std::string& line) { return ServerLog().find(line) != std::string::npos; }
 
-HWND ActiveSheet() {
+HWND ShellActiveSheet() {
   return g_frameHandles.mdiClient ? static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0))
                                   : HWND(0);
 }
@@ -79,7 +74,7 @@ TEST(shell_wiring_embed, AnObjectOfANamedClassIsPlacedPaintedAndRemoved) {
   // The Windows directory outlives a run: no verbs of an earlier one.
   const std::string verbs = std::string(kClass) + "\\protocol\\StdFileEditing\\verb";
   RegDeleteKey(HKEY_CLASSES_ROOT, verbs.c_str());
-  Settle();
+  ShellSettle();
 
   RangeDesc range;
   MakeRangeDesc(&range, MakeCellAddr(1, 0, 1), MakeCellAddr(3, 0, 8));
@@ -96,11 +91,11 @@ TEST(shell_wiring_embed, AnObjectOfANamedClassIsPlacedPaintedAndRemoved) {
   EXPECT_STREQ(className, kClass);
 
   // The sheet shows the server's picture: a black box.
-  const HWND sheet = ActiveSheet();
+  const HWND sheet = ShellActiveSheet();
   ASSERT_NE(sheet, HWND(0));
   InvalidateRect(sheet, nullptr, TRUE);
   UpdateWindow(sheet);
-  Settle();
+  ShellSettle();
   const std::string shot = std::string(VLX_TEST_TMP) + "/embedded.png";
   EXPECT_TRUE(UserCaptureWindowPng(g_frameHandles.frame, shot.c_str()));
 
@@ -110,17 +105,17 @@ TEST(shell_wiring_embed, AnObjectOfANamedClassIsPlacedPaintedAndRemoved) {
   EXPECT_EQ(EmbedObjectVerbCommand(0, 0), 9337);
   ServerLogClear();
   EXPECT_EQ(EmbedObjectVerbCommand(1, 2), 0);
-  Settle();
+  ShellSettle();
   EXPECT_TRUE(ServerLogHas("verb 0")) << ServerLog();
   ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, (verbs + "\\0").c_str(), REG_SZ, "&Edit", 0), ERROR_SUCCESS);
   ServerLogClear();
   EXPECT_EQ(EmbedObjectVerbCommand(1, 2), 0);
-  Settle();
+  ShellSettle();
   EXPECT_TRUE(ServerLogHas("verb 0")) << ServerLog();
   ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, (verbs + "\\1").c_str(), REG_SZ, "Open", 0), ERROR_SUCCESS);
   ServerLogClear();
   EXPECT_EQ(EmbedObjectVerbCommand(1, 2), 0);
-  Settle();
+  ShellSettle();
   EXPECT_TRUE(ServerLogHas("verb 1")) << ServerLog();
 
   // The object goes, and its instance with it.

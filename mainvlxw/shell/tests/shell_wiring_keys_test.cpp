@@ -42,18 +42,11 @@ int WatchReadyKeys(EventRecord* record) {
   return 1;
 }
 
-// Runs the program's tasks and messages until nothing is left to do, as
-// the main loop would before it waits.
-void Settle() {
-  for (int i = 0; i < 50 && YieldLoop(0, 1) != 0; ++i) {
-  }
-  YieldLoop(0, 1);
-}
 
 void Tap(BYTE vk) {
   UserInjectKey(vk, TRUE);
   UserInjectKey(vk, FALSE);
-  Settle();
+  ShellSettle();
 }
 
 void TapShifted(BYTE vk) {
@@ -61,12 +54,9 @@ void TapShifted(BYTE vk) {
   UserInjectKey(vk, TRUE);
   UserInjectKey(vk, FALSE);
   UserInjectKey(VK_SHIFT, FALSE);
-  Settle();
+  ShellSettle();
 }
 
-HWND ActiveSheet() {
-  return g_frameHandles.mdiClient ? static_cast<HWND>(SendMessage(g_frameHandles.mdiClient, WM_MDIGETACTIVE, 0, 0)) : HWND(0);
-}
 
 TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameClosesTheProgram) {
   WiringInstall();
@@ -91,8 +81,8 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
     EXPECT_NE(f->currentMenu, HMENU(0));
   }
 
-  Settle();
-  const HWND sheet = ActiveSheet();
+  ShellSettle();
+  const HWND sheet = ShellActiveSheet();
   ASSERT_NE(sheet, HWND(0));
   {
     SCOPED_TRACE("the first worksheet window stands in the worksheet context, the interface has the keys");
@@ -146,7 +136,7 @@ TEST(shell_wiring_keys, KeysReachTheEngineThroughTheWorksheetContextAndTheFrameC
     PostMessage(g_frameHandles.frame, WM_CLOSE, 0, 0);
     int code = -1;
     try {
-      Settle();
+      ShellSettle();
     } catch (const ShellExit& e) {
       code = e.code;
     }

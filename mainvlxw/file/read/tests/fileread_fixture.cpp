@@ -85,10 +85,7 @@ void ReadTest::TearDown() {
   filetest::FileTest::TearDown();
 }
 
-void ReadTest::saveProtectedWorksheet(const std::string& name, const char* password) {
-  PasswordSet(password);
-  ASSERT_EQ(FileSetPasswordState(file_), 0);
-  WksPasswordClear();
+void ReadTest::writeProtectedWorksheet(const std::string& name) {
   PathObj p = path(name);
   FileHandleRec h;
   FileHandleSetClosed(&h);
@@ -97,6 +94,13 @@ void ReadTest::saveProtectedWorksheet(const std::string& name, const char* passw
   ASSERT_EQ(WksPasswordStateLoad(file_), 1);
   ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
   FileHandleClose(&h);
+}
+
+void ReadTest::saveProtectedWorksheet(const std::string& name, const char* password) {
+  PasswordSet(password);
+  ASSERT_EQ(FileSetPasswordState(file_), 0);
+  WksPasswordClear();
+  ASSERT_NO_FATAL_FAILURE(writeProtectedWorksheet(name));
   ClearCells();
   WksPasswordClear();
 }

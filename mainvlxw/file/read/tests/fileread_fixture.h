@@ -66,6 +66,8 @@ class ReadTest : public filetest::FileTest {
     ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
     FileHandleClose(&h);
   }
+  // Writes the file's cells under the file's own password state.
+  void writeProtectedWorksheet(const std::string& name);
   // The same, enciphered with `password` as the file's own; the cipher
   // state and the cells are left empty, as after a close.
   void saveProtectedWorksheet(const std::string& name, const char* password);

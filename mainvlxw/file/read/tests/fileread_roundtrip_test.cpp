@@ -236,14 +236,10 @@ TEST_F(RoundTrip, HeaderStatesTheProgramsCharsetAndPendingRecalculation) {
 // back whole with the right one.
 TEST_F(RoundTrip, ProtectedFileReadsWithItsPassword) {
   ASSERT_NO_FATAL_FAILURE(PutProtectedSheet(file_, "tiger"));
+  ASSERT_NO_FATAL_FAILURE(writeProtectedWorksheet("PW.WK4"));
   PathObj p = path("PW.WK4");
   FileHandleRec h;
   FileHandleSetClosed(&h);
-  ASSERT_EQ(FileCreateExclusive(&p, &h), 0);
-  ASSERT_EQ(WksSaveStateForFile(file_, 4096), 0);
-  ASSERT_EQ(WksPasswordStateLoad(file_), 1);
-  ASSERT_EQ(FileWriteBuffered(&h, WksSaveWalkEntry), 0);
-  FileHandleClose(&h);
   EXPECT_EQ(readFile("PW.WK4").find("secret data"), std::string::npos);
 
   ClearCells();
