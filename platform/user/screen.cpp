@@ -221,11 +221,10 @@ void ScreenCursor(HCURSOR c) {
 void ScreenDestroy(Wnd* w) {
   if (!w->screen) return;
   const bool hadFocus = HasKeyboard(w);
-  SDL_Window* gone = Win(w);
-  SDL_DestroyWindow(gone);
-  if (g_keyboardGiven == gone) g_keyboardGiven = nullptr;
-  w->screen = nullptr;
+  SDL_DestroyWindow(Win(w));
+  // The handle still names the window gone, for the hand-over to forget it.
   if (hadFocus) KeyboardToActive(w);
+  w->screen = nullptr;
 }
 
 namespace {
