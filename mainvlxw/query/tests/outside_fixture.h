@@ -9,6 +9,7 @@
 #include <win/kernel.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -38,13 +39,12 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// The data path of the settings file holds at most 80 characters: the
-// folder is named by a short mark of the test.
+// The data path of the settings file holds at most 80 characters, which a
+// folder under the build tree can pass wherever the tree is cloned: each
+// test makes its own short folder in /tmp and takes it away after.
 inline std::string TestFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  char mark[16];
-  std::snprintf(mark, sizeof mark, "/o%08zx", std::hash<std::string>{}(info->name()) & 0xFFFFFFFFu);
-  return std::string(VLX_TEST_TMP) + mark;
+  char mark[] = "/tmp/vlxoXXXXXX";
+  return mkdtemp(mark) != nullptr ? std::string(mark) : std::string();
 }
 
 inline void MakeDb(const std::string& path, const char* sql) {
@@ -91,7 +91,7 @@ class Outside : public QueryProgram {
 
   void SetUp() override {
     folder = TestFolder();
-    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(folder.empty());
     data = folder + "/data";
     std::filesystem::create_directories(data);
     MakeDb(data + "/shop.db",
@@ -113,6 +113,7 @@ class Outside : public QueryProgram {
     QueryProgram::TearDown();
     EXPECT_EQ(OutsideChildCount(OutsideRootGet()), 0) << "the exit closed every connection";
     WritePrivateProfileString("Database Manager", nullptr, nullptr, "TARSO.INI");
+    if (!folder.empty()) std::filesystem::remove_all(folder);
   }
 
   // Driver and database of the text, opened step by step.
