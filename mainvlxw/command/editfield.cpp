@@ -17,6 +17,7 @@
 #include "events.h"
 #include "openfile.h"
 #include "pointermove.h"
+#include "rangedesc.h"
 #include "recalc.h"
 #include "recorder.h"
 #include "reftext.h"
@@ -469,15 +470,20 @@ void EditFieldPointAt(CellAddr anchor, CellAddr free, bool anchored) {
   if (f == PanelEditField()) EditFieldShow();
 }
 
-int EditFieldPointTo(CellAddr anchor, CellAddr free, bool anchored) {
+int PointModePosition(const RangeDesc* range, int settle) {
   EditField* f = PanelEditField();
-  if (!(f->flags & kEfPointing)) return 0;
-  p.anchor = anchored ? anchor : free;
-  p.free = free;
+  if (range == nullptr || !(f->flags & kEfPointing)) return 0;
+  const bool anchored = range->start != range->end;
+  p.anchor = range->start;
+  p.free = range->end;
   if (anchored) f->flags |= kEfAnchored;
   else f->flags &= static_cast<uint16_t>(~kEfAnchored);
   WritePointed(f);
   EditFieldShow();
+  // The pointing ends with this range as Enter would end it, unless a key
+  // already waits to be read, which then decides.
+  if (settle && PendingKey() == 0) KeyPushBack(key::kEnter);
+  RequestTask4();
   return 1;
 }
 

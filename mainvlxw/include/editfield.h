@@ -57,11 +57,14 @@ uint32_t EditFieldKeyRead(EditField* field, int flag);
 // EditFieldPointAt: the panel field points at a range from its cursor
 // (a range prompt's start): its text is written there.
 void EditFieldPointAt(CellAddr anchor, CellAddr free, bool anchored);
-// EditFieldPointTo: while the panel field points, the pointed range
-// becomes anchor..free (free alone when not anchored) and its text is
-// written, the cell pointer on the free corner; the place pointing started
-// from is kept. 1 taken, 0 when the field does not point.
-int EditFieldPointTo(CellAddr anchor, CellAddr free, bool anchored);
+// PointModePosition: while the panel field points, the pointed range
+// becomes the range (anchored from its start when its corners differ, the
+// free corner its end) and its text is written, the cell pointer on the
+// free corner; the place pointing started from is kept. With `settle` the
+// pointing then ends as if Enter had been pressed. 1 taken, 0 when the
+// field does not point.
+struct RangeDesc;
+int PointModePosition(const RangeDesc* range, int settle);
 // EditFieldPointEnd: ends pointing (the mode indicator comes back).
 void EditFieldPointEnd(EditField* field);
 void EditFieldPasswordSet(bool password);  // the panel shows one asterisk per character

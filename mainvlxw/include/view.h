@@ -453,7 +453,7 @@ void MouseDispatch(HWND window, UINT msg, WPARAM wp, int16_t x, int16_t y);
 // marker (kMouseNoEvent when none waits) and the button byte (0x01 left
 // down, 0x02 right down, 0x04 double click, 0x08 right double click).
 constexpr uint16_t kMouseNoEvent = 0x4000;
-struct MouseEventRecord {
+struct MouseEventSlot {
   int16_t x, y;
   int16_t moveX, moveY;
   uint16_t keys;
@@ -462,7 +462,7 @@ struct MouseEventRecord {
   uint16_t pending;
   uint8_t buttons;
 };
-MouseEventRecord* MouseEventPending();
+MouseEventSlot* MouseEventPending();
 // MouseEventPost: an event ((message << 16) | key state) stored, the idle
 // step asked for. MouseEventTake: the event's key word (marked taken), or
 // kMouseNoEvent when none waits (always: taken regardless).

@@ -331,7 +331,7 @@ int PointedRangeFromText(const char* text) {
   if (text == nullptr) return kMsgNotRange;
   RangeDesc range{};
   if (RangeTextRead(text, static_cast<int>(CellAddrSheet(CellPointerAddress())), &range) != 0) return kMsgNotRange;
-  return EditFieldPointTo(range.start, range.end, range.start != range.end) ? 0 : kMsgNotRange;
+  return PointModePosition(&range, 0) ? 0 : kMsgNotRange;
 }
 
 void PointedRangeShow(CellAddr address, int mode) {

@@ -2,7 +2,9 @@
 // dragged to a new width or height (a double click fits it, a drag far
 // enough to the left hides the column), a split box is dragged to split the
 // window, and the selection's border is dragged to move the cells (with
-// Ctrl, to copy them). While the press is tracked a line or an outline is
+// Ctrl, to copy them), and its lower-right corner (the fill handle) is
+// dragged to stretch the block, which fill by example continues (or to
+// shrink it, which clears the cells given up). While the press is tracked a line or an outline is
 // drawn by inverting the pixels under it, and the pointer keeps the shape of
 // what is dragged; otherwise the shape follows what lies under the pointer.
 #include <win/gdi.h>
@@ -19,6 +21,7 @@
 #include "command.h"
 #include "dispwork.h"
 #include "error.h"
+#include "fillexample.h"
 #include "fmtrange.h"
 #include "fmtutil.h"
 #include "menus.h"
@@ -71,7 +74,7 @@ constexpr int kLineSingle = 4, kLineNoCursor = 8;
 constexpr int kSplitColumnLeast = 6, kSplitColumnRoom = 9, kSplitColumnTabsRoom = 6;
 constexpr int kSplitLineLeast = 2, kSplitLineRoom = 5, kSplitLineTabsRoom = 4;
 
-enum class Track { None, BorderWait, Resize, Split, Move };
+enum class Track { None, BorderWait, Resize, Split, Move, Fill };
 enum Axis : int { kAxisColumns = 1, kAxisRows = 2 };
 enum SplitBox : int { kNoBox = 0, kStackedBox = 1, kSideBox = 2 };
 
@@ -548,6 +551,51 @@ void MoveFinish(int x, int y, uint16_t keys) {
   MouseRepaint();
 }
 
+// ------------------------------------------------------------ the fill handle
+
+// The block the fill handle has reached: the source stretched along the one
+// axis the point went farther past its last column or row, or shrunk along
+// the axis it came back farther into; never before the source's first cell.
+RangeDesc FillTarget(int x, int y, int columnReached, int rowReached) {
+  const RangeDesc& s = g_t.source;
+  const CellAddr at = MouseCellAt(x, y);
+  const int c0 = static_cast<int>(CellAddrColumn(s.start)), c1 = static_cast<int>(CellAddrColumn(s.end));
+  const int r0 = static_cast<int>(CellAddrRow(s.start)), r1 = static_cast<int>(CellAddrRow(s.end));
+  const int column = std::max(c0, columnReached >= 0 ? columnReached : static_cast<int>(CellAddrColumn(at)));
+  const int row = std::max(r0, rowReached >= 0 ? rowReached : static_cast<int>(CellAddrRow(at)));
+  int lastColumn = c1, lastRow = r1;
+  const int columnsPast = column - c1, rowsPast = row - r1;
+  if (columnsPast > 0 || rowsPast > 0) {
+    if (rowsPast >= columnsPast) lastRow = row;
+    else lastColumn = column;
+  } else if (columnsPast < 0 || rowsPast < 0) {
+    if (rowsPast <= columnsPast) lastRow = row;
+    else lastColumn = column;
+  }
+  RangeDesc d{};
+  MakeRangeDesc(&d, s.start, MakeCellAddr(static_cast<unsigned>(lastColumn), CellAddrSheet(s.end),
+                                          static_cast<unsigned>(lastRow)));
+  return d;
+}
+
+void FillFinish(const RangeDesc& target) {
+  const RangeDesc source = g_t.source;
+  if (target.start == source.start && target.end == source.end) return;
+  UndoBeginCommand();
+  const int e = FillHandleDrag(&source, &target);
+  // The block reached is the selection, even when the pointer's cell alone
+  // was dragged (no range was selected to be replaced).
+  RangeDesc active{};
+  if (SelectionCount() != 1 || !SelectionActiveGet(&active, 1) || active.start != target.start ||
+      active.end != target.end) {
+    SelectionListClear();
+    SelectionRangeAdd(&target);
+  }
+  if (e != 0) SetErrorMessage(static_cast<uint16_t>(e), nullptr);
+  ViewChangedMark();
+  MouseRepaint();
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ shapes
@@ -727,7 +775,20 @@ int MouseTrackPress(int16_t x, int16_t y, int flags, uint16_t keys) {
   // The selection's border: its cells are dragged to a new place.
   RangeDesc d{};
   int kind = 0;
-  if (!(flags & 1) && SelectionBorderHit(x, y, &d, &kind) == 1) {
+  const int hit = (flags & 1) ? 0 : SelectionBorderHit(x, y, &d, &kind);
+  if (hit == 2 && !Locked()) {
+    // The fill handle: the block is stretched (or shrunk) from its first
+    // cell, its outline following the pointer.
+    g_t = TrackState{};
+    g_t.kind = Track::Fill;
+    RangeNormalize(&d);
+    g_t.source = d;
+    g_t.shape = kCursorSelCorner;
+    SetCursor(Shape(g_t.shape));
+    MouseAreaCaptureBegin(true);
+    return 1;
+  }
+  if (hit == 1) {
     g_t = TrackState{};
     g_t.kind = Track::Move;
     g_t.source = d;
@@ -868,6 +929,22 @@ int MouseTrackEvent(int16_t x, int16_t y, bool pressed, uint16_t message, uint16
       MousePaneLayout();
       TrackEnd();
       MoveFinish(x, y, keys);
+      g_t = TrackState{};
+      return 1;
+    }
+    case Track::Fill: {
+      OutlineHide();
+      int column = -1, row = -1;
+      if (pressed) MouseEdgeScroll(x, y, &column, &row);
+      MousePaneLayout();
+      const RangeDesc target = FillTarget(x, y, column, row);
+      if (pressed) {
+        SetCursor(Shape(g_t.shape));
+        OutlineShow(target);
+        return 1;
+      }
+      TrackEnd();
+      FillFinish(target);
       g_t = TrackState{};
       return 1;
     }

@@ -50,7 +50,7 @@ constexpr uint16_t kIndicatorPointMode = 5;
 constexpr int kColumnBorderNear = 2, kRowBorderNear = 1;
 constexpr int kEdgeZone = 3;
 
-MouseEventRecord g_event{0, 0, 0, 0, 0, 0, 0, kMouseNoEvent, 0};
+MouseEventSlot g_event{0, 0, 0, 0, 0, 0, 0, kMouseNoEvent, 0};
 uint16_t g_drag = 0;          // kDrag* bits
 HWND g_capture = 0;
 int16_t g_captureW = 0, g_captureH = 0;
@@ -257,21 +257,26 @@ void ReadyEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
   (void)keys;
 }
 
+// Hands a range to the pointing: 1 taken. With `settle` a dialog's range
+// field that is pointed for takes the range and its pointing ends.
+bool PointAt(CellAddr from, CellAddr to, bool settle) {
+  RangeDesc d{};
+  MakeRangeDesc(&d, from, to);
+  return PointModePosition(&d, settle ? 1 : 0) != 0;
+}
+
 // Pointing modes: the cell under the press becomes the pointed cell, a
-// drag points at the range from there.
+// drag points at the range from there. The release of a gesture that points
+// for a dialog's range field gives the field its range and the dialog comes
+// back, as Enter would.
 bool PointEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
-  if (!pressed) {
-    if (g_drag & kDragPoint) {
-      g_drag = static_cast<uint16_t>(g_drag & ~(kDragPoint | kDragExtend));
-      CaptureEnd();
-    }
-    return true;
-  }
+  if (!pressed && !(g_drag & kDragPoint)) return true;
   PaneReady();
   const PaneMetrics& m = g_paneLayoutMetrics;
   if (!(g_drag & kDragPoint)) {
     PaneAtPoint(x, y, 1);
     PaneReady();
+    const bool dialog = PointingActive() != 0;
     if (!InCells(x, y)) {
       // The whole sheet from the corner, whole columns or rows from the
       // frame; refused while the field does not point yet (the press is
@@ -281,15 +286,15 @@ bool PointEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
       const unsigned sheet = static_cast<unsigned>(Sheet());
       int taken = 1;
       if (x >= m.x0 && x < m.xc && y >= m.y0 && y < m.yc) {
-        taken = EditFieldPointTo(MakeCellAddr(0, sheet, 0), MakeCellAddr(kLastColumn, sheet, kRowsWithHeights - 1), true);
+        taken = PointAt(MakeCellAddr(0, sheet, 0), MakeCellAddr(kLastColumn, sheet, kRowsWithHeights - 1), dialog);
       } else if (x >= m.xc && y >= m.y0 && y < m.yc && c <= kLastColumn && h.toLeft > kColumnBorderNear &&
                  h.toRight > kColumnBorderNear) {
-        taken = EditFieldPointTo(MakeCellAddr(static_cast<unsigned>(c), sheet, 0),
-                                 MakeCellAddr(static_cast<unsigned>(c), sheet, kRowsWithHeights - 1), true);
+        taken = PointAt(MakeCellAddr(static_cast<unsigned>(c), sheet, 0),
+                        MakeCellAddr(static_cast<unsigned>(c), sheet, kRowsWithHeights - 1), dialog);
       } else if (y >= m.yc && x >= m.x0 && x < m.xc && r < kRowsWithHeights) {
         if (h.toTop > kRowBorderNear && h.toBottom > kRowBorderNear)
-          taken = EditFieldPointTo(MakeCellAddr(0, sheet, static_cast<unsigned>(r)),
-                                   MakeCellAddr(kLastColumn, sheet, static_cast<unsigned>(r)), true);
+          taken = PointAt(MakeCellAddr(0, sheet, static_cast<unsigned>(r)),
+                          MakeCellAddr(kLastColumn, sheet, static_cast<unsigned>(r)), dialog);
       }
       ScheduleTask(kTaskRedisplay);
       return taken != 0;
@@ -298,7 +303,7 @@ bool PointEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
     const bool extend = (keys & kKeyShift) != 0;
     // Shift stretches what is pointed from its fixed corner.
     const CellAddr from = extend ? PointAnchor() : cell;
-    if (!EditFieldPointTo(from, cell, from != cell)) return false;
+    if (!PointAt(from, cell, false)) return false;
     g_anchor = from;
     g_last = cell;
     g_drag = static_cast<uint16_t>(g_drag | kDragPoint);
@@ -307,15 +312,17 @@ bool PointEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
     return true;
   }
   int column = -1, row = -1;
-  EdgeScroll(x, y, &column, &row);
+  if (pressed) EdgeScroll(x, y, &column, &row);
   CellAddr cell = CellAt(x, y);
   if (column >= 0) cell = MakeCellAddr(static_cast<unsigned>(column), CellAddrSheet(cell), CellAddrRow(cell));
   if (row >= 0) cell = MakeCellAddr(CellAddrColumn(cell), CellAddrSheet(cell), static_cast<unsigned>(row));
-  if (cell == g_last) return true;
+  if (pressed && cell == g_last) return true;
+  if (cell != g_last) g_drag = static_cast<uint16_t>(g_drag | kDragExtend);
   g_last = cell;
-  g_drag = static_cast<uint16_t>(g_drag | kDragExtend);
-  if (!EditFieldPointTo(g_anchor, cell, g_anchor != cell)) {
+  const bool settle = !pressed && PointingActive();
+  if (!PointAt(g_anchor, cell, settle) || !pressed) {
     DragCancel();
+    ScheduleTask(kTaskRedisplay);
     return true;
   }
   ScheduleTask(kTaskRedisplay);
@@ -367,7 +374,7 @@ void MouseRepaint() { Repaint(); }
 
 // ------------------------------------------------------------ the record
 
-MouseEventRecord* MouseEventPending() { return &g_event; }
+MouseEventSlot* MouseEventPending() { return &g_event; }
 uint16_t DragStateGet() { return g_drag; }
 const MouseHit& MouseHitLast() { return g_hit; }
 int MouseCapturing() { return g_capturing ? 1 : 0; }
@@ -640,6 +647,8 @@ void SheetMouseEvent(uint16_t event, uint16_t, int mode, int16_t x, int16_t y) {
     // field) comes back once the key has been taken: pointing runs now,
     // or the entry was entered and the press is spent.
     const bool pointed = mode == kModePointCode && PointEvent(g_event.keys, true, x, y);
+    // The button may have come up while the press waited: the gesture ends.
+    if (pointed && !(g_event.buttons & kButtonLeft)) PointEvent(g_event.keys, false, x, y);
     const bool waits = mode == kModePointCode || mode == kModeCodeEntry || (g_fieldAwait && !PointingActive());
     if (!pointed && waits && g_awaitTries++ < kAwaitTriesMost) {
       g_event.pending = 0;

@@ -6,9 +6,10 @@
 // command with it; Escape while pointing gives the field its old text
 // back, and Ctrl+Break cancels the dialog too; the range button at a
 // field's right points for it. In Range > Name a click into the sheet
-// points too, and a drag stretches the range. Pictures of the sheet while
-// pointing and of the dialog after it are kept for a look
-// (DIALOG_CAPTURE_KEEP=1).
+// points too, a drag stretches the range, and the release ends the
+// pointing with the dialog back; pointing begun with F4 ends with a click.
+// Pictures of the sheet while pointing and of the dialog after it are kept
+// for a look (DIALOG_CAPTURE_KEEP=1).
 //
 // One test only: the test processes of one executable share a desktop.
 #include <win/dos.h>
@@ -161,13 +162,43 @@ TEST(EntryRangePoint, RangeFieldsPointAtTheSheet) {
     EXPECT_TRUE(Pointing());
     MouseAt(to, WM_MOUSEMOVE);
     MouseAt(to, WM_LBUTTONUP);
-    EXPECT_EQ(FieldText(h, kNameRange), pointed);
-    Keys({VK_RETURN});
+    EXPECT_FALSE(Pointing()) << "the release ends the pointing";
     ASSERT_EQ(ModelessCount(), 1);
+    EXPECT_TRUE(DialogShown(h)) << "and brings the dialog back";
     EXPECT_EQ(FieldText(h, kNameRange), pointed);
     Click(h, IDOK);
     EXPECT_EQ(ModelessCount(), 0);
     EXPECT_EQ(NamedRange("SALES"), "1," + std::to_string(row) + "..1," + std::to_string(row + 2));
+  }
+  {
+    SCOPED_TRACE("pointing begun with F4 ends with a click on a cell, and a release past the last move counts");
+    DlgHeader* h = MenuDialog(kRangeTranspose);
+    ASSERT_NE(h, nullptr);
+    RECT covered{};
+    GetWindowRect(h->window, &covered);
+    FocusField(h, kTransposeTo);
+    Keys({VK_F4});
+    ASSERT_TRUE(Pointing());
+    int row = 1;
+    while (row < 40 && (Inside(covered, mouse_points::CellPoint(3, row)) ||
+                        Inside(covered, mouse_points::CellPoint(4, row + 1))))
+      ++row;
+    mouse_points::ClickAt(mouse_points::CellPoint(3, row));
+    EXPECT_FALSE(Pointing());
+    ASSERT_EQ(ModelessCount(), 1);
+    EXPECT_TRUE(DialogShown(h));
+    EXPECT_EQ(FieldText(h, kTransposeTo), "D" + std::to_string(row + 1));
+    // A drag whose release comes on a cell the moves did not reach.
+    FocusField(h, kTransposeTo);
+    Keys({VK_F4});
+    ASSERT_TRUE(Pointing());
+    MouseAt(mouse_points::CellPoint(3, row), WM_LBUTTONDOWN);
+    MouseAt(mouse_points::CellPoint(4, row + 1), WM_LBUTTONUP);
+    EXPECT_FALSE(Pointing());
+    EXPECT_EQ(FieldText(h, kTransposeTo), "D" + std::to_string(row + 1) + "..E" + std::to_string(row + 2));
+    EXPECT_EQ(MouseCapturing(), 0);
+    Keys({VK_ESCAPE});
+    EXPECT_EQ(ModelessCount(), 0);
   }
 }
 

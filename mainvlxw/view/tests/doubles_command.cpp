@@ -23,7 +23,7 @@ VLX_TEST_DOUBLE void TranscriptFocusSet(int) {}
 
 // Without the engine nothing points.
 #include "editfield.h"
-VLX_TEST_DOUBLE int EditFieldPointTo(CellAddr, CellAddr, bool) { return 0; }
+VLX_TEST_DOUBLE int PointModePosition(const RangeDesc*, int) { return 0; }
 VLX_TEST_DOUBLE CellAddr PointAnchor() { return 0; }
 
 // The engine's state words, as the engine keeps them: one record.

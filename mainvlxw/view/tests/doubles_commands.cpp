@@ -1,6 +1,7 @@
 // Test doubles of the sheet and data commands, whose library sits above
 // this one: its own tests link without it. The program links the owner.
 #include "commands.h"
+#include "fillexample.h"
 #include "inputrange.h"
 #include "mbcs.h"
 #include "ritext.h"
@@ -33,3 +34,5 @@ VLX_TEST_DOUBLE int IndexQuickSort(int count, uint16_t kind) {
 
 // Without the input-range runs no run keeps ranges to adjust.
 VLX_TEST_DOUBLE int InputRangeAdjust() { return 0; }
+// Without fill by example the fill handle fills nothing.
+VLX_TEST_DOUBLE int FillHandleDrag(const RangeDesc*, const RangeDesc*) { return 0; }
