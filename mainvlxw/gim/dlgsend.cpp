@@ -13,6 +13,7 @@
 #include "editline.h"
 #include "runloop.h"
 #include "error.h"
+#include "gimcombo.h"
 #include "gimlist.h"
 #include "gimstatic.h"
 #include "linkclasses.h"
@@ -98,6 +99,10 @@ DlgClassProc BuiltIn(int n) {
       return EditLineClassProc;
     case kClassList:
       return ListBoxClassProc;
+    case kClassCombo:
+      return ComboBoxClassProc;
+    case kClassPalettePopup:
+      return PalettePopupClassProc;
     case kClassSortKeyList:
       return SortKeyListClassProc;
     case kClassQueryControl:

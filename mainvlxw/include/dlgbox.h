@@ -55,3 +55,12 @@ struct CheckBoxData {
 static_assert(sizeof(CheckBoxData) == 9, "check box data layout");
 int32_t CheckBoxClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
                           LPARAM lParam);
+
+// The group box (class 32): a "Gimbutton" frame around a group of
+// controls; a click on it goes to the group's Enter target, and without
+// the three-dimensional look it draws its own etched frame, its title
+// measured into the element's style table (word 54: left, top, right,
+// bottom, length) when the dialog window opens.
+constexpr uint8_t kClassGroupBox = 32;
+int32_t GroupBoxClassProc(DlgControl* control, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                          LPARAM lParam);

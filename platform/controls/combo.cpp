@@ -320,6 +320,9 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       }
       if (!c->list) return -1;
       ListSetCombo(c->list, h);
+      // The drop-down list is the combo's own though it is a pop-up: its
+      // creation is told to the combo as a child's would be.
+      if ((st & 3) != CBS_SIMPLE) SendMessage(h, WM_PARENTNOTIFY, WM_CREATE, MAKELPARAM(c->list, kListId));
       if ((st & 3) != CBS_DROPDOWNLIST) {
         int w = (st & 3) == CBS_SIMPLE ? r.right : r.right - GetSystemMetrics(SM_CXVSCROLL);
         DWORD es = WS_CHILD | WS_VISIBLE | ((st & CBS_AUTOHSCROLL) ? static_cast<DWORD>(ES_AUTOHSCROLL) : 0u);
@@ -333,6 +336,8 @@ LRESULT ComboBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     }
     case WM_DESTROY: {
       Combo* c = C(h);
+      if (c->list && IsWindow(c->list) && Kind(h) != CBS_SIMPLE)
+        SendMessage(h, WM_PARENTNOTIFY, WM_DESTROY, MAKELPARAM(c->list, kListId));
       if (c->list && IsWindow(c->list)) DestroyWindow(c->list);
       c->list = 0;
       return 0;

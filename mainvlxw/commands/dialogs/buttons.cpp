@@ -16,7 +16,9 @@
 #include "dlgbox.h"
 #include "dlgmgr.h"
 #include "error.h"
+#include "view.h"
 #include "wincontext.h"
+#include "addinprop.h"
 
 namespace {
 
@@ -35,6 +37,11 @@ constexpr uint16_t kMsgElementOf = 2045;
 constexpr uint16_t kNoteFocus = 3, kNoteDoubleClick = 2;
 constexpr int kDialogFontPoints = 8, kDialogFontWeight = 700;
 constexpr const char* kDialogFontFace = "HELV";
+
+constexpr int kGroupTitleMax = 128;
+constexpr int16_t kGroupTitleIndent = 8, kGroupTitleGap = 2;
+bool GroupBoxDrawsItself(const DlgControl* c);
+void GroupBoxPaint(DlgControl* c, HWND window);
 
 // The button class this one is made from, and where its element is kept.
 struct ButtonClass {
@@ -89,6 +96,100 @@ int32_t RadioSet(DlgControl* c, HWND owner, uint32_t state) {
   return 0;
 }
 
+// ---------------------------------------------------------------- group box
+
+// Without the three-dimensional look the group box draws its own etched
+// frame; with it the system draws the group box.
+bool GroupBoxDrawsItself(const DlgControl* c) {
+  const DlgHeader* h = DlgHeaderOf(c);
+  return h != nullptr && (h->flags & kDlgHdrNo3D) != 0;
+}
+
+// The title's rectangle and length: in the element's style table (word 54)
+// when it has one, measured when the dialog window opens.
+struct GroupTitle {
+  RECT rect;
+  int length;
+};
+
+GroupTitle GroupTitleMeasure(HWND window) {
+  GroupTitle t{};
+  char text[kGroupTitleMax] = {};
+  t.length = GetWindowText(window, text, sizeof text);
+  HDC dc = GetDC(window);
+  const HFONT font = static_cast<HFONT>(SendMessage(window, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+  SIZE extent{};
+  GetTextExtentPoint(dc, t.length > 0 ? text : " ", t.length > 0 ? t.length : 1, &extent);
+  if (old != 0) SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  const int width = t.length > 0 ? extent.cx + 2 * kGroupTitleGap : 0;
+  t.rect = RECT{kGroupTitleIndent, 0, static_cast<int16_t>(kGroupTitleIndent + width), static_cast<int16_t>(extent.cy)};
+  return t;
+}
+
+uint8_t* GroupStyleTable(DlgControl* c, uint16_t bytes) {
+  uint16_t table = 0;
+  std::memcpy(&table, reinterpret_cast<const uint8_t*>(c) + 54, 2);
+  if (table == 0) return nullptr;
+  uint16_t size = 0;
+  uint8_t* base = DefinitionBlockOf(c, &size);
+  if (base == nullptr || static_cast<uint32_t>(table) + bytes > size) return nullptr;
+  return base + table;
+}
+
+void GroupTitleStore(DlgControl* c, const GroupTitle& t) {
+  uint8_t* table = GroupStyleTable(c, 10);
+  if (table == nullptr) return;
+  const int16_t words[5] = {t.rect.left, t.rect.top, t.rect.right, t.rect.bottom, static_cast<int16_t>(t.length)};
+  std::memcpy(table, words, sizeof words);
+}
+
+GroupTitle GroupTitleOf(DlgControl* c, HWND window) {
+  const uint8_t* table = GroupStyleTable(c, 10);
+  if (table == nullptr) return GroupTitleMeasure(window);
+  int16_t words[5];
+  std::memcpy(words, table, sizeof words);
+  return GroupTitle{RECT{words[0], words[1], words[2], words[3]}, words[4]};
+}
+
+void GroupBoxPaint(DlgControl* c, HWND window) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  RECT client{};
+  GetClientRect(window, &client);
+  const GroupTitle title = GroupTitleOf(c, window);
+  const int top = (title.rect.bottom - title.rect.top) / 2;
+  // The dialog's description box shows the lines the other way round.
+  const DlgHeader* h = DlgHeaderOf(c);
+  const bool described = h != nullptr && h->description == DlgOffsetOf(c);
+  const COLORREF dark = RGB(128, 128, 128), light = RGB(255, 255, 255);
+  HPEN first = CreatePen(PS_SOLID, 1, described ? light : dark), second = CreatePen(PS_SOLID, 1, described ? dark : light);
+  HGDIOBJ oldPen = SelectObject(dc, first);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, client.left, client.top + top, client.right - 1, client.bottom - 1);
+  SelectObject(dc, second);
+  Rectangle(dc, client.left + 1, client.top + top + 1, client.right, client.bottom);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(first);
+  DeleteObject(second);
+  if (title.length > 0) {
+    // The lines stop where the title stands.
+    FillRect(dc, &title.rect, DialogBackBrush());
+    char text[kGroupTitleMax] = {};
+    const int n = GetWindowText(window, text, sizeof text);
+    const HFONT font = static_cast<HFONT>(SendMessage(window, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font != 0 ? SelectObject(dc, font) : 0;
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    RECT r = title.rect;
+    DrawText(dc, text, n, &r, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    SetBkMode(dc, mode);
+    if (oldFont != 0) SelectObject(dc, oldFont);
+  }
+  EndPaint(window, &ps);
+}
+
 // The dialog's Enter action: the control the Enter key leads to.
 int32_t EnterAction(DlgControl* c) { return DlgFocusByKey(c, 0, kKeyEnter); }
 
@@ -118,6 +219,12 @@ LRESULT CALLBACK GimbuttonWindowProc(HWND window, UINT message, WPARAM wParam, L
       break;
     case kMsgElementOf:
       return static_cast<LRESULT>(FarRefOf(c));
+    case WM_PAINT:
+      if (c != nullptr && c->classNumber == kClassGroupBox && GroupBoxDrawsItself(c)) {
+        GroupBoxPaint(c, window);
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -272,7 +379,7 @@ int32_t PushButtonClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_
 
 namespace {
 
-constexpr uint16_t kMsgOneShotArm = 2171, kMsgWordSet = 2148, kMsgWordGet = 2149;
+constexpr uint16_t kMsgOneShotArm = 2171, kMsgWordSet = 2148, kMsgWordGet = 2149, kMsgSelectionAttrs = 2162;
 constexpr uint16_t kEventChanged = 1, kEventOn = 4, kEventOff = 5, kEventIndeterminate = 7;
 constexpr uint16_t kHdrAutoFill = 0x0100;   // the dialog is being filled automatically
 constexpr uint16_t kCheckKeyDelete = 6164;
@@ -311,6 +418,29 @@ int32_t CheckSet(DlgControl* c, HWND owner, uint8_t state) {
       DlgArraySend(members, c->count, owner, kMsgGroupNote, 4, state, reinterpret_cast<LPARAM>(c));
   }
   if (c->window != 0) SendMessage(c->window, BM_SETCHECK, state, 0);
+  return 0;
+}
+
+// Two display attributes of the current selection by the designator pair
+// that wParam names; the first is kept one higher.
+int32_t SelectionAttrsRead(DlgControl* c, uint16_t extra, uint16_t which) {
+  CheckBoxData* d = CheckData(c);
+  if (d == nullptr) return 0;
+  struct Pair {
+    uint32_t first, second;
+  };
+  static constexpr Pair kPairs[] = {{0x035D6C00, 0x03626C00}, {0x036A6C00, 0x036E6C00}, {0x036B6C00, 0x036F6C00},
+                                    {0x036D6C00, 0x03706C00}, {0x036C6C00, 0x03716C00}};
+  const Pair& p = extra == 0 && which >= 1 && which <= 4 ? kPairs[which] : kPairs[0];
+  uint16_t values[2] = {0, 0};
+  const uint32_t designators[2] = {p.first, p.second};
+  for (int i = 0; i < 2; ++i) {
+    uint16_t mode = ModeIndicatorGet();
+    PropertyDispatch(static_cast<uint16_t>(designators[i] >> 16), static_cast<uint16_t>(designators[i]), &values[i],
+                     &mode, kPropContextNone, sizeof values[i]);
+  }
+  d->words[1] = static_cast<uint16_t>(values[0] + 1);
+  d->words[2] = values[1];
   return 0;
 }
 
@@ -370,6 +500,39 @@ int32_t CheckBoxClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
     case kMsgOneShotArm:
       if (CheckData(c) != nullptr && CheckData(c)->state != 0) CheckData(c)->oneShot = 1;
       return 0;
+    case kMsgSelectionAttrs:
+      return SelectionAttrsRead(c, extra, wParam);
+    default:
+      break;
+  }
+  return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- group box
+
+int32_t GroupBoxClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t extra, uint16_t wParam,
+                          LPARAM lParam) {
+  if (message == kDlgClassInit || message == kDlgClassExit) return ClassMessage(message, wParam);
+  if (c == nullptr) return DlgDefaultProc(c, owner, message, extra, wParam, lParam);
+  switch (message) {
+    case kDlgApply: {
+      const int32_t r = Attach(c);
+      if (r != 0) {
+        SetError(static_cast<int16_t>(r));
+        return r;
+      }
+      if (GroupBoxDrawsItself(c)) GroupTitleStore(c, GroupTitleMeasure(c->window));
+      return 0;
+    }
+    case kDlgNotify:
+      if (wParam == kNoteClicked) {
+        // A click on the frame goes to the group's Enter target.
+        DlgControl* to = c->enter != 0 ? DlgElementAt(c, c->enter) : nullptr;
+        if (to == nullptr) return 0;
+        WindowContext* ctx = DlgContextOf(c);
+        return DlgFocusMove(ctx, ctx != nullptr ? ctx->currentElement : c, to, (c->enter & kDlgLinkActivate) != 0);
+      }
+      break;
     default:
       break;
   }

@@ -594,6 +594,8 @@ DlgClassProcOfCommands DialogClassProcOf(int classNumber) {
       return DialogEndClassProc;
     case kClassCheckBox:
       return CheckBoxClassProc;
+    case kClassGroupBox:
+      return GroupBoxClassProc;
     case kClassActionTrigger: case kClassRecordTrigger:
       return ActionTriggerClassProc;
     default:

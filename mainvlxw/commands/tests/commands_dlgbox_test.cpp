@@ -2,7 +2,7 @@
 // running it fills and shows the dialog and starts at its first control;
 // ending it takes the window down, releases the controls and goes on; the
 // variant chosen for the frame's mode; what becomes of pointed ranges; the
-// check box's states.
+// check box's states; the group box.
 #include <gtest/gtest.h>
 
 #include <win/dialogs.h>
@@ -10,6 +10,7 @@
 #include <win/user.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,101 @@ TEST_F(DialogBox, AThreeStateCheckBoxCyclesThroughIndeterminateOnceAFillHasSetIt
   DlgSend(box, 0, kDlgSetCheck, 0, 0, 0);
   EXPECT_EQ(TriggerQueueCount(), 1) << "unarmed, clearing fires event 5";
   DlgSend(box, 0, kDlgFreeData, 0, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The check box and the group box in a window of their own: a click cycles
+// the box through its states, a click on the frame goes to the group's
+// Enter target, and without the three-dimensional look the frame is drawn
+// with its title measured into the style table.
+class Boxes : public DialogBox {
+ protected:
+  void SetUp() override {
+    DialogBox::SetUp();
+    ASSERT_EQ(DefinitionBlockGet(Module(), 3210, &boxes, nullptr), 0);
+    rec = reinterpret_cast<DlgHeader*>(boxes + 24);
+    rec->context = FarRefOf(context);
+    rec->instance = static_cast<uint16_t>(Module());
+    // The record takes 64 bytes; the elements follow it.
+    check = reinterpret_cast<DlgControl*>(boxes + 24 + 64);
+    group = reinterpret_cast<DlgControl*>(boxes + 24 + 64 + 56);
+    target = reinterpret_cast<DlgControl*>(boxes + 24 + 64 + 112);
+    ASSERT_TRUE(check->id == 31 && group->id == 32 && target->id == 33);
+    ASSERT_EQ(DlgSend(check, 0, kDlgPrepare, 0, 0, 0), 0);
+    ASSERT_EQ(DlgSend(group, 0, kDlgPrepare, 0, 0, 0), 0);
+    window = CreateDialogParam(Module(), MAKEINTRESOURCE(3210), 0, DlgDialogProc, reinterpret_cast<LPARAM>(rec));
+    ASSERT_NE(window, 0);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    ASSERT_NE(check->window, 0);
+    ASSERT_NE(group->window, 0);
+  }
+  void TearDown() override {
+    DlgSend(check, 0, kDlgFreeData, 0, 0, 0);
+    if (window != 0 && IsWindow(window)) DestroyWindow(window);
+    DialogBox::TearDown();
+  }
+  void Click(HWND w) {
+    DlgMouseLatch(1);
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    DlgMouseLatch(1);
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  }
+  uint8_t* boxes = nullptr;
+  DlgHeader* rec = nullptr;
+  DlgControl *check = nullptr, *group = nullptr, *target = nullptr;
+  HWND window = 0;
+};
+
+TEST_F(Boxes, ClicksCycleTheThreeStatesOnceAFillHasSetTheThird) {
+  std::vector<int> states;
+  for (int i = 0; i < 3; ++i) {
+    Click(check->window);
+    states.push_back(static_cast<int>(SendMessage(check->window, BM_GETCHECK, 0, 0)));
+  }
+  EXPECT_EQ(states, (std::vector<int>{1, 0, 1})) << "no third state before a fill shows it";
+  DialogStartingSet(rec, 1);
+  DlgSend(check, 0, kDlgSetCheck, 0, 2, 0);
+  DialogStartingSet(rec, 0);
+  EXPECT_EQ(SendMessage(check->window, BM_GETCHECK, 0, 0), 2);
+  states.clear();
+  for (int i = 0; i < 4; ++i) {
+    Click(check->window);
+    states.push_back(static_cast<int>(DlgSend(check, 0, kDlgGetCheck, 0, 0, 0)));
+  }
+  EXPECT_EQ(states, (std::vector<int>{1, 0, 2, 1}));
+  // Space sets the next state, Delete clears the box.
+  DlgSend(check, 0, kDlgKey, 0, 0, ' ');
+  EXPECT_EQ(DlgSend(check, 0, kDlgGetCheck, 0, 0, 0), 0);
+  DlgSend(check, 0, kDlgKey, 0, 0, ' ');
+  DlgSend(check, 0, kDlgKey, 0, 0, 6164);
+  EXPECT_EQ(DlgSend(check, 0, kDlgGetCheck, 0, 0, 0), 0);
+  // The owner's words.
+  DlgSend(check, 0, 2148, 0, 2, 77);
+  EXPECT_EQ(DlgSend(check, 0, 2149, 0, 2, 0), 77);
+}
+
+TEST_F(Boxes, AClickOnTheGroupBoxGoesToItsEnterTarget) {
+  context->currentElement = check;
+  Click(group->window);
+  EXPECT_EQ(context->currentElement, target);
+}
+
+TEST_F(Boxes, WithoutTheThreeDimensionalLookTheFrameIsDrawnAroundItsMeasuredTitle) {
+  int16_t title[5];
+  uint16_t table = 0;
+  std::memcpy(&table, reinterpret_cast<uint8_t*>(group) + 54, 2);
+  ASSERT_NE(table, 0);
+  std::memcpy(title, boxes + table, sizeof title);
+  EXPECT_EQ(title[4], 7) << "the length of \"Options\"";
+  EXPECT_GT(title[2], title[0]);
+  EXPECT_GT(title[3], 0);
+  RedrawWindow(window, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const std::string picture = std::string(VLX_TEST_TMP) + "/group_box.png";
+  ASSERT_TRUE(UserCaptureWindowPng(window, picture.c_str()));
 }
 
 }  // namespace
