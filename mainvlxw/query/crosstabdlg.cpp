@@ -8,6 +8,7 @@
 #include "addinprop.h"
 #include "crosstab.h"
 #include "dlgmgr.h"
+#include "gimcombo.h"
 #include "msgnum.h"
 #include "openfile.h"
 #include "view.h"
@@ -27,6 +28,10 @@ bool LabelPrefix(char c) { return c == '\'' || c == '"' || c == '^' || c == '\\'
 int32_t Send(DlgControl* c, uint16_t message, uint16_t wParam, LPARAM lParam) {
   return c != nullptr ? DlgSend(c, DlgOwnerWindow(c), message, 0, wParam, lParam) : -1;
 }
+
+// The heading fields are drop-down lists (the combo box's own messages),
+// the value field a list.
+bool Combo(const DlgControl* c) { return c != nullptr && c->classNumber == kClassCombo; }
 
 void TextsFree() {
   CrosstabState& s = Crosstab();
@@ -56,7 +61,7 @@ int NamesFill(DlgControl* c, Keep keep) {
                     sizeof cell);
     const char* name = LabelPrefix(cell[0]) ? cell + 1 : cell;
     if (!keep(name)) continue;
-    if (Send(c, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name)) >= 0) ++added;
+    if (Send(c, Combo(c) ? uint16_t(CB_ADDSTRING) : uint16_t(LB_ADDSTRING), 0, reinterpret_cast<LPARAM>(name)) >= 0) ++added;
   }
   return added;
 }
@@ -73,12 +78,13 @@ int CrosstabValueListFill(DlgControl* c) {
   });
 }
 
-// The selected entry of a list into the text; 0 when none is selected.
+// The selected entry of a list or drop-down list into the text; 0 when
+// none is selected.
 bool SelectionText(DlgControl* c, char* out) {
-  const int32_t row = Send(c, LB_GETCURSEL, 0, 0);
+  const int32_t row = Send(c, Combo(c) ? uint16_t(CB_GETCURSEL) : uint16_t(LB_GETCURSEL), 0, 0);
   if (row < 0 || out == nullptr) return false;
   char text[kTextBlock] = "";
-  if (Send(c, LB_GETTEXT, uint16_t(row), reinterpret_cast<LPARAM>(text)) < 0) return false;
+  if (Send(c, Combo(c) ? uint16_t(CB_GETLBTEXT) : uint16_t(LB_GETTEXT), uint16_t(row), reinterpret_cast<LPARAM>(text)) < 0) return false;
   text[kTextBlock - 1] = 0;
   std::memcpy(out, text, kTextBlock);
   return true;
@@ -122,12 +128,12 @@ int CrosstabDialogControlInit(DlgControl* control) {
     case kControlField2:
       if (TextNew(&s.dialogField2) != 0) return 1;
       s.field2Control = control;
-      if (CrosstabFieldListFill(control) > 1) Send(control, LB_SETCURSEL, 1, 0);
+      if (CrosstabFieldListFill(control) > 1) Send(control, Combo(control) ? uint16_t(CB_SETCURSEL) : uint16_t(LB_SETCURSEL), 1, 0);
       return 1;
     case kControlField1:
       if (TextNew(&s.dialogField1) != 0) return 1;
       s.field1Control = control;
-      if (CrosstabFieldListFill(control) > 0) Send(control, LB_SETCURSEL, 0, 0);
+      if (CrosstabFieldListFill(control) > 0) Send(control, Combo(control) ? uint16_t(CB_SETCURSEL) : uint16_t(LB_SETCURSEL), 0, 0);
       return 1;
     case kControlValue:
       if (TextNew(&s.dialogField3) != 0) return 1;

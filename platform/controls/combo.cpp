@@ -174,8 +174,14 @@ void DropDown(HWND h, Combo* c) {
   SetWindowPos(c->list, HWND_TOP, wr.left, wr.top + c->fieldHeight, wr.right - wr.left, hgt,
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
   c->dropped = true;
+  // The chosen item is brought into view, but the list shows no empty rows
+  // below its last item when it holds enough to fill itself.
   int sel = CurSel(c);
-  if (sel >= 0) SendMessage(c->list, LB_SETTOPINDEX, static_cast<WPARAM>(sel), 0);
+  if (sel >= 0) {
+    const int rows = std::max(1, (hgt - 2) / std::max(1, ih));
+    const int top = std::max(0, std::min(sel, n - rows));
+    SendMessage(c->list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+  }
   SetCapture(c->list);
   UpdateWindow(c->list);
 }

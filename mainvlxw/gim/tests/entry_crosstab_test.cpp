@@ -1,6 +1,6 @@
 // Data > Crosstab in the started program, driven as the user does: the
 // range typed into the first dialog, the heading fields picked from the
-// lists the range's first row fills, the value field and the summary kind
+// drop-down lists the range's first row fills, the value field and the summary kind
 // in the last; a bad range is shown and its dialog stays; Escape gives up.
 // A picture of each dialog is kept for a look (DIALOG_CAPTURE_KEEP=1).
 //
@@ -17,6 +17,7 @@
 #include "dialog_driving.h"
 #include "dlgmgr.h"
 #include "error.h"
+#include "gimcombo.h"
 #include "macro.h"
 #include "program_keys.h"
 #include "wincontext.h"
@@ -39,7 +40,15 @@ std::string ListText(DlgHeader* h, int id, int row) {
 }
 
 int ListCount(DlgHeader* h, int id) { return int(SendMessage(GetDlgItem(h->window, id), LB_GETCOUNT, 0, 0)); }
-int ListSelected(DlgHeader* h, int id) { return int(SendMessage(GetDlgItem(h->window, id), LB_GETCURSEL, 0, 0)); }
+
+// The heading fields are drop-down lists.
+std::string ComboText(DlgHeader* h, int id, int row) {
+  char text[256] = "";
+  SendMessage(GetDlgItem(h->window, id), CB_GETLBTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+int ComboCount(DlgHeader* h, int id) { return int(SendMessage(GetDlgItem(h->window, id), CB_GETCOUNT, 0, 0)); }
+int ComboSelected(DlgHeader* h, int id) { return int(SendMessage(GetDlgItem(h->window, id), CB_GETCURSEL, 0, 0)); }
 
 std::string g_shown;
 int ShowKept(const ErrorShowRequest* request) {
@@ -48,10 +57,23 @@ int ShowKept(const ErrorShowRequest* request) {
 }
 const ErrorUi kShownKept = {ShowKept, nullptr, nullptr, nullptr, nullptr};
 
-// The row clicked in a list, as the user picks it.
+// The row picked in a drop-down list as the user picks it: a press on the
+// field opens its list, a click on the row chooses it and closes the list.
 void Pick(DlgHeader* h, int id, int row) {
-  SendMessage(GetDlgItem(h->window, id), LB_SETCURSEL, WPARAM(row), 0);
+  const HWND combo = GetDlgItem(h->window, id);
+  DlgMouseLatch(1);
+  SendMessage(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
   Settle();
+  ASSERT_NE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 0) << "the press opened the list";
+  const HWND list = static_cast<HWND>(GetWindowWord(combo, ComboElementIndex() + 4));
+  RECT item{};
+  ASSERT_NE(SendMessage(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&item)), LB_ERR);
+  const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+  DlgMouseLatch(1);
+  SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(list, WM_LBUTTONUP, 0, at);
+  Settle();
+  EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 0) << "the click closed it";
 }
 
 TEST(EntryCrosstab, TheThreeDialogsTakeTheRangeTheHeadingsAndTheValues) {
@@ -88,12 +110,16 @@ TEST(EntryCrosstab, TheThreeDialogsTakeTheRangeTheHeadingsAndTheValues) {
   h = OpenDialog();
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(int(h->dialogNumber), 738);
-  ASSERT_EQ(ListCount(h, 52), 3);
-  EXPECT_EQ(ListText(h, 52, 0), "Region");
-  EXPECT_EQ(ListText(h, 52, 2), "Sales");
-  EXPECT_EQ(ListSelected(h, 52), 0) << "the rows take the first field to start with";
-  EXPECT_EQ(ListSelected(h, 51), 1) << "the columns the second";
+  ASSERT_EQ(ComboCount(h, 52), 3);
+  EXPECT_EQ(ComboText(h, 52, 0), "Region");
+  EXPECT_EQ(ComboText(h, 52, 2), "Sales");
+  EXPECT_EQ(ComboSelected(h, 52), 0) << "the rows take the first field to start with";
+  EXPECT_EQ(ComboSelected(h, 51), 1) << "the columns the second";
+  Pick(h, 51, 2);
+  EXPECT_EQ(ComboSelected(h, 51), 2);
+  EXPECT_EQ(DlgSend(DlgControlById(h, 51), 0, CB_GETCURSEL, 0, 0, 0), 2) << "the choice reached the control";
   Pick(h, 51, 1);
+  EXPECT_EQ(DlgSend(DlgControlById(h, 51), 0, CB_GETCURSEL, 0, 0, 0), 1);
   Capture(h, "crosstab_headings");
   Click(h, IDOK);
   h = OpenDialog();

@@ -159,6 +159,7 @@ TEST_F(Combos, AChoiceInTheDropDownListReachesTheData) {
   DlgMouseLatch(1);
   SendMessage(drop, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessage(drop, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(SendMessage(list->window, CB_GETDROPPEDSTATE, 0, 0), 0) << "the click closed the list";
   EXPECT_EQ(Send(list, CB_GETCURSEL), 2);
   EXPECT_EQ(SendMessage(list->window, CB_GETCURSEL, 0, 0), 2);
   EXPECT_NE(list->flags & kDlgFlagFreeData, 0) << "the control holds data";
