@@ -25,6 +25,10 @@ struct ChartObjectRequest {
 // by a new chart object on the range's sheet (the current sheet without a
 // range); 0, or -1 when nothing could be made.
 int ChartObjectCreateNamed(ChartObjectRequest* request);
+// ChartObjectCreateFor: a new chart object showing the record (which no
+// object shows yet) on the range's sheet; the request's source and kind
+// are not used. 0, or -1 when nothing could be made.
+int ChartObjectCreateFor(NamedDisplayObject* record, ChartObjectRequest* request);
 
 // The painter's steps: the device mapped onto the box as 4095 by 4095
 // picture units, and back.

@@ -92,6 +92,20 @@ constexpr int kFm3Write = 8, kFm3Read = 7;
 int Fm3PropertyOpen(int mode);
 // FormatSideFileSave (fmtside.h) writes the saved file's format data.
 
+// Records 183 and 194 of every named display object: its fields (name,
+// creation byte, graph type, flags, state, a zero pointer field), the
+// cells it is placed over relative to the file's first sheet, its source
+// text; then its default attributes and the word after them.
+constexpr uint16_t kGraphType = 183, kGraphDefaultsType = 194;
+constexpr int kGraphRecordBytes = 104, kGraphFieldsBytes = 38, kGraphSourceBytes = 66;
+constexpr int kGraphCreationAt = 16, kGraphTypeAt = 17, kGraphFlagsAt = 19, kGraphStateAt = 20, kGraphRangeAt = 30;
+constexpr int kGraphDefaultsRecordBytes = 34;
+// PlacementCells: the cells a placed drawn object covers (its end anchor
+// lies at the edge of the cell after the last one it covers).
+struct DrawObjectPlacement;
+struct RangeBounds;
+RangeBounds PlacementCells(const DrawObjectPlacement& placement);
+
 // Reading routines of the record loop, each with the record's data length
 // and type, the header read: RowFormatsRecords (197) gives the working
 // sheet's row the formats of its runs and its height word (0, 1 for a bad

@@ -195,8 +195,7 @@ int ChartObjectCreateNamed(ChartObjectRequest* request) {
   if (request == nullptr || request->source == nullptr) return -1;
   request->result = nullptr;
   const int sheet = request->hasRange ? int(CellAddrSheet(request->range.start)) : CurrentSheet();
-  SheetDisplayRec* display = SheetDisplayRecord(sheet);
-  if (display == nullptr) return -1;
+  if (SheetDisplayRecord(sheet) == nullptr) return -1;
   char name[kNamedObjectNameMax + 1];
   DisplayName(request->source, request->kind, name);
   if (name[0] == '\0') return -1;
@@ -206,6 +205,15 @@ int ChartObjectCreateNamed(ChartObjectRequest* request) {
   std::memset(record->source, 0, sizeof record->source);
   std::memcpy(record->source, request->source,
               std::min(std::strlen(request->source), sizeof record->source - 1));
+  return ChartObjectCreateFor(record, request);
+}
+
+int ChartObjectCreateFor(NamedDisplayObject* record, ChartObjectRequest* request) {
+  if (record == nullptr || request == nullptr) return -1;
+  request->result = nullptr;
+  const int sheet = request->hasRange ? int(CellAddrSheet(request->range.start)) : CurrentSheet();
+  SheetDisplayRec* display = SheetDisplayRecord(sheet);
+  if (display == nullptr || record->shownBy != nullptr) return -1;
   record->state = uint8_t(record->state & ~kNamedStateStale);
   SheetDisplayRec* kept = CurrentDisplayRecord();
   CurrentDisplayRecordSet(display);

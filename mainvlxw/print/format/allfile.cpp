@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "attrstore.h"
+#include "chartframe.h"
 #include "dispprint.h"
 #include "dispsvc.h"
 #include "dispwork.h"
@@ -19,6 +20,7 @@
 #include "fmtstream.h"
 #include "fmtutil.h"
 #include "mbcs.h"
+#include "namedobj.h"
 #include "openfile.h"
 #include "pagesettings.h"
 #include "pointermove.h"
@@ -31,7 +33,7 @@
 namespace {
 
 constexpr uint8_t kCodeEnd = 0, kCodeVersion = 1, kCodeFont = 2, kCodeRows = 4, kCodeWidths = 5, kCodePrintRange = 6,
-                  kCodeBreaks = 8, kCodeLayout = 10, kCodeFontName = 25, kCodeCompression = 26, kCodeUnit = 27,
+                  kCodeBreaks = 8, kCodePicture = 9, kCodeLayout = 10, kCodeFontName = 25, kCodeCompression = 26, kCodeUnit = 27,
                   kCodeFontSizes = 28, kCodeFileEnd = 0xFF;
 constexpr int kFontSizeMost = 63;
 constexpr int kTextMost = 240;
@@ -41,6 +43,11 @@ constexpr int kWidthOwn = 0x8000;
 constexpr int kRowStart = 0x8000;
 constexpr int kRowOption = 0x2000;
 constexpr unsigned kRowsLast = 8191;
+// A picture record: the picture file's name in a field of 65 bytes, its
+// cell range, two 9-byte block names, six words and seven bytes.
+constexpr int kPictureNameBytes = 65, kPictureBlockBytes = 9, kPictureRecordBytes = 110;
+constexpr int kPictureRangeAt = kPictureNameBytes;
+const char* const kPictureBlockName = "BLOCK1";
 constexpr int kGroupFonts = 2, kGroupNamed = 4, kGroupPrint = 0x10, kGroupRows = 0x40, kGroupExact = 16;
 
 // The 2-byte typeface codes of a font record, by class: the sans-serif
@@ -222,12 +229,31 @@ void writeCells(int sheet) {
   }
 }
 
+// Code 9: every placed named display object of a picture file.
+void writePictures() {
+  NamedObjectsEach(CurrentFormatSet, [](NamedDisplayObject* o) {
+    if (o->graphType != kGraphPictureFile || !o->shownBy) return;
+    std::vector<uint8_t> v(kPictureNameBytes, 0);
+    std::memcpy(v.data(), o->source, strnlen(o->source, std::min<size_t>(sizeof o->source, kPictureNameBytes - 1)));
+    rangeWrite(v, PlacementCells(o->shownBy->placement), false);
+    for (int k = 0; k < 2; ++k) {
+      uint8_t block[kPictureBlockBytes] = {};
+      std::memcpy(block, kPictureBlockName, std::strlen(kPictureBlockName));
+      v.insert(v.end(), block, block + sizeof block);
+    }
+    for (int w : {100, 100, 0, 0, 0, 0}) putWord(v, w);
+    for (uint8_t b = 0; b <= 6; ++b) v.push_back(b);
+    record(kCodePicture, v);
+  });
+}
+
 void writeAllExtras(int sheet) {
   std::vector<uint8_t> breaks(64, 0);
   if (const SheetDisplayBlock* b = SheetDisplayBlockOf(sheet))
     for (int c = 0; c < kColumnsAll; ++c)
       if (BitTest(c, b->format)) breaks[size_t(c / 4)] |= uint8_t(1u << (2 * (c % 4) + 1));
   record(kCodeBreaks, breaks);
+  writePictures();
   std::vector<uint8_t> widths;
   const SheetViewPos* pos = SheetViewSelectEntry(sheet);
   for (int c = 0; c < kColumnsAll; ++c) {
@@ -505,6 +531,37 @@ int readCompression(const uint8_t* d, uint16_t length) {
   return 0;
 }
 
+// Code 9: a named display object of the picture file the record names,
+// placed over its range by the drawing layer; one it cannot place is not
+// kept.
+int readPicture(const uint8_t* d, uint16_t length) {
+  if (length < kPictureRangeAt + 8) return 1;
+  char name[kPictureNameBytes] = {};
+  if (FormatTextRead(name, d, kPictureNameBytes, sizeof name) == 0) return 1;
+  if (name[0] == 0) return 0;   // nothing to show
+  RangeBounds r{d[kPictureRangeAt],     d[kPictureRangeAt + 1], wordAt(d + kPictureRangeAt + 2),
+                d[kPictureRangeAt + 4], d[kPictureRangeAt + 5], wordAt(d + kPictureRangeAt + 6)};
+  r = FormatRangeValidate(r);
+  if (FormatRangeFix(&r) != 0) return 0;
+  std::vector<NamedDisplayObject*> before;
+  NamedObjectsEach(CurrentFormatSet, [&](NamedDisplayObject* o) { before.push_back(o); });
+  ChartObjectRequest request{};
+  MakeRangeDesc(&request.range, MakeCellAddr(r.startColumn, r.startSheet, r.startRow),
+                MakeCellAddr(r.endColumn, r.endSheet, r.endRow));
+  request.hasRange = true;
+  request.kind = kGraphPictureFile;
+  request.source = name;
+  const int kept = WorkSheetNumber();
+  const int placed = ChartObjectCreateNamed(&request);
+  WorkSheetSelect(kept);
+  if (placed == 0 && request.result) return 0;
+  // The object made for the picture goes again with its placement.
+  NamedObjectsEach(CurrentFormatSet, [&](NamedDisplayObject* o) {
+    if (!o->shownBy && std::find(before.begin(), before.end(), o) == before.end()) NamedObjectDelete(o, kNamedObjectRing);
+  });
+  return 0;
+}
+
 bool wanted(int groups, int group) { return groups == -1 || (groups & group) != 0; }
 
 }  // namespace
@@ -541,6 +598,15 @@ uint16_t FormatTextRead(char* buffer, const uint8_t* data, uint16_t size, uint16
   std::memcpy(buffer, data, kept);
   buffer[kept] = 0;
   return uint16_t(n + 1);
+}
+
+// Here rather than with the side-file writer, so that the layout format
+// does not bring the worksheet writer into what links it.
+RangeBounds PlacementCells(const DrawObjectPlacement& p) {
+  RangeBounds r{p.startColumn, p.sheet, p.startRow, p.endColumn, p.sheet, p.endRow};
+  if (p.endX <= 0 && r.endColumn > r.startColumn) --r.endColumn;
+  if (p.endY <= 0 && r.endRow > r.startRow) --r.endRow;
+  return r;
 }
 
 int PaperSizeCode(int16_t width, int16_t height) {
@@ -629,6 +695,7 @@ int FormatAllFileRead(int groups) {
       case kCodeWidths: if (wanted(groups, kGroupRows)) r = readWidths(d, n); break;
       case kCodePrintRange: if (wanted(groups, kGroupPrint)) r = readPrintRange(d, n); break;
       case kCodeBreaks: if (wanted(groups, kGroupPrint)) r = readBreaks(d, n); break;
+      case kCodePicture: if (wanted(groups, kGroupNamed)) r = readPicture(d, n); break;
       case kCodeLayout: if (wanted(groups, kGroupPrint)) r = readLayout(d, n); break;
       case kCodeCompression: if (wanted(groups, kGroupPrint)) r = readCompression(d, n); break;
       default: break;   // the version, pictures and codes not read

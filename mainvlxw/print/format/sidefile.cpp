@@ -20,6 +20,7 @@
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fmtstream.h"
+#include "namedobj.h"
 #include "openfile.h"
 #include "pagesettings.h"
 #include "sheetdisp.h"
@@ -48,6 +49,8 @@ struct WriteState {
   int sheets;
 };
 WriteState g_write = {kSideFileFm3, false, 0, 1};
+// The worksheet's directory: picture files beside it are named without it.
+char g_writeDirectory[kSideFileNameMax] = {};
 
 size_t extensionAt(const char* name) {
   size_t n = std::strlen(name), start = 0;
@@ -390,6 +393,71 @@ int writeFmtCells(uint16_t type) {
   return 0;
 }
 
+void putRange(uint8_t* at, const RangeBounds& b) {
+  at[0] = b.startColumn;
+  at[1] = b.startSheet;
+  at[2] = uint8_t(b.startRow);
+  at[3] = uint8_t(b.startRow >> 8);
+  at[4] = b.endColumn;
+  at[5] = b.endSheet;
+  at[6] = uint8_t(b.endRow);
+  at[7] = uint8_t(b.endRow >> 8);
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A picture file's name as the side file keeps it: without the worksheet's
+// directory when it lies there, or without a drive prefix.
+const char* pictureNameToKeep(const char* source) {
+  const size_t n = std::strlen(g_writeDirectory);
+  if (n > 0 && std::strlen(source) > n && isSeparator(source[n])) {
+    bool same = true;
+    for (size_t i = 0; i < n && same; ++i)
+      same = std::toupper(uint8_t(source[i])) == std::toupper(uint8_t(g_writeDirectory[i])) ||
+             (isSeparator(source[i]) && isSeparator(g_writeDirectory[i]));
+    if (same) return source + n + 1;
+  }
+  if (std::isalpha(uint8_t(source[0])) && source[1] == ':' && !isSeparator(source[2])) return source + 2;
+  return source;
+}
+
+// Records 183 and 194: every named display object of the format set, its
+// fields with the cells it is placed over (A1 of the first sheet when it is
+// not placed) and its source, then its default attributes.
+int writeGraphs(uint16_t type) {
+  int r = 0;
+  NamedObjectsEach(CurrentFormatSet, [&](NamedDisplayObject* o) {
+    if (r) return;
+    uint8_t d[kGraphRecordBytes] = {};
+    std::memcpy(d, o->name, strnlen(o->name, kNamedObjectNameMax));
+    d[kGraphCreationAt] = o->creation;
+    d[kGraphTypeAt] = uint8_t(o->graphType);
+    d[kGraphTypeAt + 1] = uint8_t(o->graphType >> 8);
+    d[kGraphFlagsAt] = o->flags;
+    d[kGraphStateAt] = o->state;
+    RangeBounds b;
+    RangeRecUnit(&b);
+    if (o->shownBy) {
+      RangeBounds cells = PlacementCells(o->shownBy->placement);
+      if (RangeRecFromFile(&cells) == 0) b = cells;
+    }
+    putRange(d + kGraphRangeAt, b);
+    char source[kNamedObjectSourceMax + 1] = {};
+    std::memcpy(source, o->source, strnlen(o->source, kNamedObjectSourceMax));
+    const bool picture = o->graphType == kGraphPictureFile || o->graphType == kGraphMetafile;
+    const char* kept = picture ? pictureNameToKeep(source) : source;
+    std::memcpy(d + kGraphFieldsBytes, kept, std::min<size_t>(std::strlen(kept), kGraphSourceBytes - 1));
+    r = FmtRecordWrite(type, sizeof d, d);
+    if (r) return;
+    uint8_t a[kGraphDefaultsRecordBytes] = {};
+    std::memcpy(a, o->defaults, sizeof o->defaults);
+    a[sizeof o->defaults] = uint8_t(o->word15);
+    a[sizeof o->defaults + 1] = uint8_t(o->word15 >> 8);
+    r = FmtRecordWrite(kGraphDefaultsType, sizeof a, a);
+  });
+  return r;
+}
+
 using RecordWriter = int (*)(uint16_t type);
 struct SideRecord {
   uint16_t type;
@@ -401,7 +469,8 @@ const SideRecord kSideRecords[] = {
     {174, kSideGroupFonts, writeFonts},   {175, kSideGroupFonts, writeFonts},
     {176, kSideGroupFonts, writeFonts},   {177, kSideGroupFonts, writeFonts},
     {178, kSideGroupFormatTable, writeFormatTable}, {181, kSideGroupCells, writeFmtCells},
-    {182, kSideGroupStyles, writeStyles}, {185, kSideGroupPage, writePage},
+    {182, kSideGroupStyles, writeStyles}, {183, kSideGroupNamedObjects, writeGraphs},
+    {185, kSideGroupPage, writePage},
     {186, kSideGroupPage, writeText},     {187, kSideGroupPage, writeText},
     {188, kSideGroupStyles, writeStyleSets},
     {195, kSideGroupCells, writeCells},
@@ -504,6 +573,16 @@ int FormatTableCheck(const FormatTable* t) {
 
 int SideFileWrite(const char* name, uint16_t version, int first, int end) {
   g_write.kind = version == kSideVersionFmt ? kSideFileFmt : kSideFileFm3;
+  // The directory of the side file (or of the worksheet whose container
+  // takes the records) is the worksheet's.
+  const char* beside = name && !FmtStreamBento() ? name : CurrentFilePath.text;
+  const size_t length = beside ? strnlen(beside, sizeof g_writeDirectory - 1) : 0;
+  std::memcpy(g_writeDirectory, beside ? beside : "", length);
+  g_writeDirectory[length] = 0;
+  size_t cut = 0;
+  for (size_t i = 0; g_writeDirectory[i]; ++i)
+    if (isSeparator(g_writeDirectory[i])) cut = i;
+  g_writeDirectory[cut] = 0;
   g_write.bento = FmtStreamBento() != 0;
   g_write.sheets = std::max(FileSheetCount(g_write.file), 1);
   if (g_write.kind == kSideFileFmt) formatTableBuild(FileFirstSheet(g_write.file));

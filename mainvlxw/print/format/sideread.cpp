@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "attrstore.h"
 #include "bento.h"
+#include "chartframe.h"
 #include "dispprint.h"
 #include "dispsvc.h"
 #include "dispwork.h"
@@ -25,6 +27,7 @@
 #include "fmtstate.h"
 #include "fmtstream.h"
 #include "mbcs.h"
+#include "namedobj.h"
 #include "openfile.h"
 #include "pagesettings.h"
 #include "sheetdisp.h"
@@ -51,7 +54,7 @@ constexpr uint16_t kNoRow = 0xFFFF;
 constexpr int kNamedStylesInFiles = 8;
 
 // Who may take each record type, and the routine that takes it.
-constexpr int kMaskFonts = 2, kMaskStyles = 1, kMaskPage = 0x10, kMaskCells = 0x40, kMaskFormatTable = 0x41;
+constexpr int kMaskFonts = 2, kMaskStyles = 1, kMaskNamed = 4, kMaskPage = 0x10, kMaskCells = 0x40, kMaskFormatTable = 0x41;
 
 struct Import {
   int flags = -1;
@@ -67,6 +70,10 @@ struct Import {
   // font number above 15 among it), are not laid over them.
   bool rowsFromWorksheet = false;
   FormatTable table{};
+  // The graph the records after its 183 are for, and the directory of the
+  // side file, which picture files named without one lie in.
+  NamedDisplayObject* graph = nullptr;
+  char directory[kSideFileNameMax] = {};
 };
 Import g_in;
 
@@ -338,6 +345,97 @@ int readFmtBlock(const uint8_t* data, uint16_t length) {
   return 0;
 }
 
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The name of a graph read as its object's name, or, when an object has it,
+// its base followed by "." and 1, 2, ...: the base of a named chart is its
+// name after ">>", of a picture file its file name, of the others the name
+// before its first ".".
+constexpr int kGraphNameTries = 1024;
+NamedDisplayObject* graphCreate(const char* name, uint16_t kind) {
+  if (!NamedObjectFind(name)) return NamedObjectCreate(name, kNamedObjectRing);
+  const char* base = name;
+  char cut[kNamedObjectNameMax + 1] = {};
+  if (kind == kGraphNamedChart) {
+    if (const char* e = std::strstr(name, ">>")) base = e + 2;
+  } else if (kind == kGraphPictureFile || kind == kGraphMetafile) {
+    for (const char* p = name; *p; ++p)
+      if (isSeparator(*p) || *p == ':') base = p + 1;
+  } else {
+    std::memcpy(cut, name, strnlen(name, kNamedObjectNameMax));
+    if (char* dot = std::strchr(cut, '.')) *dot = 0;
+    base = cut;
+  }
+  for (int k = 1; k < kGraphNameTries; ++k) {
+    char suffix[8];
+    const int n = std::snprintf(suffix, sizeof suffix, ".%d", k);
+    char candidate[kNamedObjectNameMax + 1] = {};
+    const size_t keep = std::min(std::strlen(base), size_t(kNamedObjectNameMax - n));
+    std::memcpy(candidate, base, keep);
+    std::memcpy(candidate + keep, suffix, size_t(n));
+    if (!NamedObjectFind(candidate)) return NamedObjectCreate(candidate, kNamedObjectRing);
+  }
+  return nullptr;
+}
+
+// Record 183: a named display object, placed over its cells of the target
+// sheets when it has any (A1 of the first sheet is none).
+int readGraph(const uint8_t* data, uint16_t length) {
+  g_in.graph = nullptr;
+  if (length < kGraphFieldsBytes || length > kGraphRecordBytes || !CurrentFormatSet) return 0;   // passed over
+  char name[kNamedObjectNameMax + 1] = {};
+  std::memcpy(name, data, strnlen(reinterpret_cast<const char*>(data), kNamedObjectNameMax));
+  if (!name[0]) return 0;
+  const uint16_t kind = wordAt(data + kGraphTypeAt);
+  RangeBounds cells{data[kGraphRangeAt],     data[kGraphRangeAt + 1], wordAt(data + kGraphRangeAt + 2),
+                    data[kGraphRangeAt + 4], data[kGraphRangeAt + 5], wordAt(data + kGraphRangeAt + 6)};
+  RangeBounds unit;
+  RangeRecUnit(&unit);
+  const bool placed = std::memcmp(&cells, &unit, sizeof cells) != 0;
+  if (placed) cells = rangeToTarget(cells);
+  char source[kNamedObjectSourceMax] = {};
+  const size_t n = strnlen(reinterpret_cast<const char*>(data + kGraphFieldsBytes),
+                           std::min<size_t>(length - kGraphFieldsBytes, kGraphSourceBytes - 1));
+  const bool picture = kind == kGraphPictureFile || kind == kGraphMetafile;
+  const bool bare = n > 0 && !isSeparator(char(data[kGraphFieldsBytes])) && data[kGraphFieldsBytes + 1] != ':';
+  size_t at = 0;
+  if (picture && bare && g_in.directory[0]) {
+    at = std::min(std::strlen(g_in.directory), sizeof source - 2);
+    std::memcpy(source, g_in.directory, at);
+    source[at++] = '\\';
+  }
+  std::memcpy(source + at, data + kGraphFieldsBytes, std::min(n, sizeof source - 1 - at));
+  NamedDisplayObject* o = graphCreate(name, kind);
+  if (!o) return 1;
+  o->creation = data[kGraphCreationAt];
+  o->graphType = kind;
+  o->flags = data[kGraphFlagsAt];
+  o->state = data[kGraphStateAt];
+  std::memcpy(o->source, source, sizeof o->source);
+  o->ownerFile = FileBySheet(g_in.first);
+  g_in.graph = o;
+  if (placed && !rangeEmpty(cells)) {
+    ChartObjectRequest request{};
+    MakeRangeDesc(&request.range, MakeCellAddr(cells.startColumn, cells.startSheet, cells.startRow),
+                  MakeCellAddr(cells.endColumn, cells.startSheet, cells.endRow));
+    request.hasRange = true;
+    const int kept = WorkSheetNumber();
+    // An object the drawing layer cannot show stays a named one, unplaced.
+    ChartObjectCreateFor(o, &request);
+    WorkSheetSelect(kept);
+  }
+  return 0;
+}
+
+// Record 194: the default attributes of the graph read last.
+int readGraphDefaults(const uint8_t* data, uint16_t length) {
+  NamedDisplayObject* o = g_in.graph;
+  if (!o || length != kGraphDefaultsRecordBytes) return 0;   // passed over
+  std::memcpy(o->defaults, data, sizeof o->defaults);
+  o->word15 = wordAt(data + sizeof o->defaults);
+  return 0;
+}
+
 // Records of types 128-209 the reader takes.
 struct Entry {
   uint16_t type;
@@ -345,7 +443,8 @@ struct Entry {
 };
 const Entry kEntries[] = {
     {174, kMaskFonts}, {175, kMaskFonts}, {176, kMaskFonts}, {177, kMaskFonts},
-    {178, kMaskFormatTable}, {181, kMaskCells}, {182, kMaskStyles},
+    {178, kMaskFormatTable}, {181, kMaskCells}, {182, kMaskStyles}, {kGraphType, kMaskNamed},
+    {kGraphDefaultsType, kMaskNamed},
     {185, kMaskPage}, {186, kMaskPage}, {187, kMaskPage}, {188, kMaskStyles},
     {195, kMaskCells}, {196, kMaskCells}, {197, kMaskCells}, {198, kMaskPage},
 };
@@ -363,6 +462,8 @@ int dispatch(uint16_t type, const uint8_t* data, uint16_t length) {
     case 178: return readFormatTable(data, length);
     case 181: return readFmtBlock(data, length);
     case 182: return readStyle(data, length);
+    case kGraphType: return readGraph(data, length);
+    case kGraphDefaultsType: return readGraphDefaults(data, length);
     case 185: return readPage(data, length);
     case 186: case 187: return readText(data, length, type);
     case 188: return readStyleSets(data, length);
@@ -464,6 +565,7 @@ int FmtRecordReadOne(int flags, int* result) {
 int FmtFileRead(int flags) {
   spanTake();
   g_in.flags = flags;
+  g_in.graph = nullptr;
   g_in.abort = 0;
   g_in.rangesEmptied = false;
   FormatTableClear(&g_in.table);
@@ -508,8 +610,17 @@ int FmtFileImport(const char* name, int flags) {
     mode = kImportAll;
   }
   g_in.mode = mode;
+  copyText(g_in.directory, sizeof g_in.directory, path);
+  {
+    size_t cut = 0;
+    for (size_t i = 0; g_in.directory[i]; ++i)
+      if (isSeparator(g_in.directory[i])) cut = i;
+    g_in.directory[cut] = 0;
+  }
   g_in.rowsFromWorksheet = !name && mode == kImportOwn;
   if (flags & kMaskFonts) FontCacheReset();
+  // Everything read again replaces the graphs the file had.
+  if (flags == -1) NamedObjectsEach(CurrentFormatSet, [](NamedDisplayObject* o) { NamedObjectDelete(o, kNamedObjectRing); });
   WorkSheetSelect(g_in.first);
   int r;
   if (mode == kImportAll) {

@@ -1,5 +1,6 @@
 // Test doubles of the chart player's services: this library's own tests
 // link without it, and their graph elements record no parts.
+#include "chartframe.h"
 #include "chartplay.h"
 #include "drawobj.h"
 #include "standin.h"
@@ -16,3 +17,6 @@ VLX_TEST_DOUBLE void InPlaceEditEnd(DrawObject*) {}
 VLX_TEST_DOUBLE void MapObjectClear(DrawObject*) {}
 // Without the drawing layer no graph is placed over a pointed range.
 VLX_TEST_DOUBLE NamedDisplayObject* NamedObjectAtRange(const RangeDesc*) { return nullptr; }
+// Without the drawing layer no chart object is made.
+VLX_TEST_DOUBLE int ChartObjectCreateNamed(ChartObjectRequest*) { return -1; }
+VLX_TEST_DOUBLE int ChartObjectCreateFor(NamedDisplayObject*, ChartObjectRequest*) { return -1; }

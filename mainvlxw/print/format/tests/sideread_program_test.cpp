@@ -17,6 +17,7 @@
 
 #include "allfile.h"
 #include "attrstore.h"
+#include "chartframe.h"
 #include "dispsvc.h"
 #include "dispwork.h"
 #include "fileopen.h"
@@ -26,6 +27,7 @@
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fmtstream.h"
+#include "namedobj.h"
 #include "openfile.h"
 #include "pagesettings.h"
 #include "pathobj.h"
@@ -151,6 +153,62 @@ void giveFormats(int16_t file) {
   ASSERT_EQ(RowHeightSet(MakeCellAddr(0, unsigned(first + 1), 2), uint16_t(0x8000 | 40)), 0);
 }
 
+// Graphs of a file: a picture file over B3:D7 and a blank frame over G1:H2
+// of its first sheet, and a picture file beside the side file `dir` that
+// is not placed.
+void giveGraphs(int16_t file, const std::string& dir) {
+  const int first = FileFirstSheet(file);
+  ASSERT_EQ(WorkSheetSelect(first), 0);
+  ChartObjectRequest picture{};
+  MakeRangeDesc(&picture.range, MakeCellAddr(1, unsigned(first), 2), MakeCellAddr(3, unsigned(first), 6));
+  picture.hasRange = true;
+  picture.kind = kGraphPictureFile;
+  picture.source = "C:\\PICS\\LOGO.PIC";
+  ASSERT_EQ(ChartObjectCreateNamed(&picture), 0);
+  NamedDisplayObject* logo = NamedObjectFind("LOGO.PIC");
+  ASSERT_NE(logo, nullptr);
+  logo->defaults[0] = 0x5A;
+  logo->word15 = 14;
+  ChartObjectRequest frame{};
+  MakeRangeDesc(&frame.range, MakeCellAddr(6, unsigned(first), 0), MakeCellAddr(7, unsigned(first), 1));
+  frame.hasRange = true;
+  frame.kind = kGraphBlank;
+  frame.source = "FRAME";
+  ASSERT_EQ(ChartObjectCreateNamed(&frame), 0);
+  NamedDisplayObject* cross = NamedObjectCreate("CROSS.PIC", kNamedObjectRing);
+  ASSERT_NE(cross, nullptr);
+  cross->graphType = kGraphPictureFile;
+  std::snprintf(cross->source, sizeof cross->source, "%sCROSS.PIC", dir.c_str());
+}
+
+// The graphs of giveGraphs, in the file whose first sheet is `first`.
+void expectGraphs(int first, const std::string& dir) {
+  ASSERT_EQ(WorkSheetSelect(first), 0);
+  NamedDisplayObject* logo = NamedObjectFind("LOGO.PIC");
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->graphType, kGraphPictureFile);
+  EXPECT_STREQ(logo->source, "C:\\PICS\\LOGO.PIC");
+  EXPECT_EQ(logo->defaults[0], 0x5A);
+  EXPECT_EQ(logo->word15, 14);
+  EXPECT_EQ(logo->ownerFile, FileBySheet(first));
+  ASSERT_NE(logo->shownBy, nullptr);
+  const RangeBounds cells = PlacementCells(logo->shownBy->placement);
+  EXPECT_EQ(int(cells.startSheet), first);
+  EXPECT_EQ(int(cells.startColumn), 1);
+  EXPECT_EQ(int(cells.startRow), 2);
+  EXPECT_EQ(int(cells.endColumn), 3);
+  EXPECT_EQ(int(cells.endRow), 6);
+  NamedDisplayObject* frame = NamedObjectFind("FRAME");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->graphType, kGraphBlank);
+  ASSERT_NE(frame->shownBy, nullptr);
+  EXPECT_EQ(int(frame->shownBy->placement.startColumn), 6);
+  NamedDisplayObject* cross = NamedObjectFind("CROSS.PIC");
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(cross->shownBy, nullptr);
+  EXPECT_EQ(std::string(cross->source), dir + "CROSS.PIC") << "beside the side file it is read from";
+}
+
 }  // namespace
 
 // What one file's side file holds comes back into another file of as many
@@ -158,6 +216,7 @@ void giveFormats(int16_t file) {
 TEST_F(SideRead, ASideFileReadBackIsWrittenAgainTheSame) {
   ASSERT_EQ(SheetsInsert(0, 2, 1), 0);
   ASSERT_NO_FATAL_FAILURE(giveFormats(0));
+  ASSERT_NO_FATAL_FAILURE(giveGraphs(0, dir_));
   ASSERT_EQ(writeSide(0, "A.FM3"), 0);
   const int16_t other = secondFile(3);
   ASSERT_GT(other, 0);
@@ -166,8 +225,27 @@ TEST_F(SideRead, ASideFileReadBackIsWrittenAgainTheSame) {
   const std::string a = read("A.FM3"), b = read("B.FM3");
   ASSERT_GT(a.size(), 100u);
   EXPECT_EQ(a, b);
+  // The picture's record: its fields, the cells relative to the first sheet,
+  // its source; the one beside the side file is named without the folder.
+  std::string logo(104, '\0');
+  std::memcpy(logo.data(), "LOGO.PIC", 8);
+  logo[16] = 1;
+  logo[17] = char(kGraphPictureFile);
+  logo[19] = 0x02;
+  std::memcpy(logo.data() + 30, "\x01\x00\x02\x00\x03\x00\x06\x00", 8);
+  std::memcpy(logo.data() + 38, "C:\\PICS\\LOGO.PIC", 16);
+  const std::string head = std::string("\xb7\x00\x68\x00", 4);
+  const size_t at = a.find(head + "LOGO.PIC");
+  ASSERT_NE(at, std::string::npos);
+  logo[20] = a[at + 4 + 20];   // the state the drawing layer keeps
+  EXPECT_EQ(a.substr(at + 4, 104), logo);
+  EXPECT_EQ(a.substr(at + 108, 4), std::string("\xc2\x00\x22\x00", 4)) << "its defaults after it";
+  EXPECT_EQ(uint8_t(a[at + 112]), 0x5A);
+  EXPECT_NE(a.find(head + "CROSS.PIC"), std::string::npos);
+  EXPECT_EQ(a.find(dir_ + "CROSS.PIC"), std::string::npos);
 
   const int first = FileFirstSheet(other);
+  ASSERT_NO_FATAL_FAILURE(expectGraphs(first, dir_));
   ASSERT_EQ(WorkSheetSelect(first), 0);
   FormatSet* set = CurrentFormatSet;
   ASSERT_NE(set, nullptr);
@@ -224,6 +302,7 @@ TEST_F(SideRead, AGroupMaskTakesOnlyItsRecords) {
 // container's FM3 value is read into the file's format set.
 TEST_F(SideRead, ASavedFileOpensWithItsFormats) {
   ASSERT_NO_FATAL_FAILURE(giveFormats(0));
+  ASSERT_NO_FATAL_FAILURE(giveGraphs(0, dir_));
   ASSERT_EQ(WorkSheetSelect(0), 0);
   const std::string name = dos("BOOK.VW4");
   PathObj path;
@@ -242,6 +321,7 @@ TEST_F(SideRead, ASavedFileOpensWithItsFormats) {
   ASSERT_NE(f3, nullptr);
   EXPECT_STREQ(f3->face, "Face 3");
   EXPECT_EQ(int(f3->size), 11);
+  ASSERT_NO_FATAL_FAILURE(expectGraphs(0, dir_));
 }
 
 // Damaged, cut-off or foreign side files end the read with an error and
@@ -277,6 +357,11 @@ TEST_F(SideRead, DamagedSideFilesEndWithAnError) {
       {"records of no kind read are passed over", head + rec(150, "x") + rec(210, "yy") + rec(3, "") + end, 0},
       {"a face record too long is passed over", head + rec(174, std::string(40, 'F')) + end, 0},
       {"a font slot past the eighth is passed over", head + rec(174, std::string("\x09" "Face", 6)) + end, 0},
+      {"a graph record too short is passed over", head + rec(183, std::string(37, 'G')) + end, 0},
+      {"a graph record too long is passed over", head + rec(183, std::string(105, 'G')) + end, 0},
+      {"a graph without a name is passed over", head + rec(183, std::string(104, '\0')) + end, 0},
+      {"defaults without a graph are passed over", head + rec(194, std::string(34, '\0')) + end, 0},
+      {"a graph whose name and source have no end", head + rec(183, std::string(104, 'G')) + rec(194, std::string(33, '\0')) + end, 0},
   };
   for (const Case& c : cases) {
     write("BAD.FM3", c.bytes);
@@ -424,6 +509,62 @@ TEST_F(SideRead, AnAllFileReadBackIsWrittenAgainTheSame) {
   EXPECT_EQ(w[2], w[1]);
 }
 
+// A picture file placed over cells goes into an ".ALL" file as its record
+// and comes back placed over the same cells of the file read into.
+TEST_F(SideRead, APlacedPictureFileGoesIntoTheLayoutFormatAndBack) {
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  ChartObjectRequest request{};
+  MakeRangeDesc(&request.range, MakeCellAddr(1, 0, 2), MakeCellAddr(3, 0, 6));
+  request.hasRange = true;
+  request.kind = kGraphPictureFile;
+  request.source = "C:\\PICS\\LOGO.PIC";
+  ASSERT_EQ(ChartObjectCreateNamed(&request), 0);
+  ASSERT_NE(request.result, nullptr);
+  // A blank frame is not a picture file: the format has no record of it.
+  ChartObjectRequest blank = request;
+  MakeRangeDesc(&blank.range, MakeCellAddr(6, 0, 0), MakeCellAddr(7, 0, 1));
+  blank.kind = kGraphBlank;
+  blank.source = "FRAME";
+  ASSERT_EQ(ChartObjectCreateNamed(&blank), 0);
+  ASSERT_EQ(AllFileWrite(dos("P.ALL").c_str()), 0);
+  const std::string a = read("P.ALL");
+  std::string expected = std::string("\x09\x6e\x00", 3);
+  std::string name(65, '\0');
+  std::memcpy(name.data(), "C:\\PICS\\LOGO.PIC", 16);
+  expected += name;
+  expected += std::string("\x01\x00\x02\x00\x03\x00\x06\x00", 8);
+  expected += std::string("BLOCK1\0\0\0BLOCK1\0\0\0", 18);
+  expected += std::string("\x64\x00\x64\x00\0\0\0\0\0\0\0\0", 12);
+  expected += std::string("\x00\x01\x02\x03\x04\x05\x06", 7);
+  ASSERT_EQ(expected.size(), 113u);
+  const size_t at = a.find(std::string("\x09\x6e\x00", 3));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(a.substr(at, expected.size()), expected);
+  EXPECT_EQ(a.find(std::string("\x09\x6e\x00", 3), at + 1), std::string::npos) << "one picture record";
+
+  const int16_t other = secondFile(1);
+  const int first = FileFirstSheet(other);
+  // Taking only the fonts leaves the pictures out.
+  FmtImportSpanSet(first, first);
+  ASSERT_EQ(FmtFileImport(dos("P.ALL").c_str(), 2), 0);
+  ASSERT_EQ(WorkSheetSelect(first), 0);
+  EXPECT_EQ(NamedObjectFind("LOGO.PIC"), nullptr);
+  FmtImportSpanSet(first, first);
+  ASSERT_EQ(FmtFileImport(dos("P.ALL").c_str(), -1), 0);
+  FmtImportSpanSet(-1, -1);
+  ASSERT_EQ(WorkSheetSelect(first), 0);
+  NamedDisplayObject* back = NamedObjectFind("LOGO.PIC");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->graphType, kGraphPictureFile);
+  EXPECT_STREQ(back->source, "C:\\PICS\\LOGO.PIC");
+  ASSERT_NE(back->shownBy, nullptr);
+  EXPECT_EQ(int(back->shownBy->placement.sheet), first);
+  EXPECT_EQ(int(back->shownBy->placement.startColumn), 1);
+  EXPECT_EQ(int(back->shownBy->placement.startRow), 2);
+  ASSERT_EQ(AllFileWrite(dos("Q.ALL").c_str()), 0);
+  EXPECT_EQ(read("Q.ALL"), a);
+}
+
 // A worksheet saved with an ".ALL" name writes that format, and the font
 // set file keeps and gives back the eight fonts.
 TEST_F(SideRead, TheSaveAndTheFontSetFileWriteTheLayoutFormat) {
@@ -469,6 +610,10 @@ TEST_F(SideRead, DamagedLayoutFilesAreRefused) {
       {"a row past the last", version + rec(4, w16(0x8000 | 8500) + "\x0a\x00") + end, 1},
       {"a run column past the last", version + rec(4, w16(0x8001) + "\x0a\x00" + w16(300) + w16(0)) + end, 1},
       {"a print range of 7 bytes", version + rec(6, std::string(7, '\0')) + end, 1},
+      {"a picture record cut before its range", version + rec(9, std::string("P.PIC\0", 6) + std::string(60, '\0')) + end, 1},
+      {"a picture name without its end", version + rec(9, std::string(73, 'P')) + end, 1},
+      {"a picture without a name", version + rec(9, std::string(110, '\0')) + end, 0},
+      {"a picture without a range", version + rec(9, std::string("P.PIC", 5) + std::string(60, '\0') + w16(0xFFFF) + w16(0xFFFF) + w16(0) + w16(0)) + end, 0},
       {"no end record", version + rec(10, layout), 1},
       {"a record cut short", version + std::string("\x0a\x40\x00", 3) + "short", 1},
       {"the file's end code", version + rec(10, layout) + std::string(1, '\xff'), 0},
@@ -563,6 +708,7 @@ TEST(SideText, TextsReadToTheirEndOrAreRefused) {
 TEST_F(SideRead, CutAndChangedSideFilesNeverReadPastTheirEnd) {
   ASSERT_EQ(SheetsInsert(0, 1, 1), 0);
   ASSERT_NO_FATAL_FAILURE(giveFormats(0));
+  ASSERT_NO_FATAL_FAILURE(giveGraphs(0, dir_));
   ASSERT_EQ(writeSide(0, "W.FM3"), 0);
   ASSERT_EQ(WorkSheetSelect(0), 0);
   ASSERT_EQ(AllFileWrite(dos("W.ALL").c_str()), 0);
