@@ -100,6 +100,12 @@ constexpr uint16_t kGraphType = 183, kGraphDefaultsType = 194;
 constexpr int kGraphRecordBytes = 104, kGraphFieldsBytes = 38, kGraphSourceBytes = 66;
 constexpr int kGraphCreationAt = 16, kGraphTypeAt = 17, kGraphFlagsAt = 19, kGraphStateAt = 20, kGraphRangeAt = 30;
 constexpr int kGraphDefaultsRecordBytes = 34;
+// Record 191 per line or text drawn into a graph: the element from its kind
+// word on (kind, transform, flags, a zero drawn byte, colours, attribute
+// bits), then a line's tail and points, or a text's box, font and text with
+// its NUL.
+constexpr uint16_t kGraphElementType = 191;
+constexpr int kGraphElementHeadBytes = 37, kGraphLineTailBytes = 6, kGraphTextTailBytes = 10;
 // PlacementCells: the cells a placed drawn object covers (its end anchor
 // lies at the edge of the cell after the last one it covers).
 struct DrawObjectPlacement;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -421,6 +422,38 @@ const char* pictureNameToKeep(const char* source) {
   return source;
 }
 
+static_assert(kGraphElementHead - offsetof(GraphElement, kind) == kGraphElementHeadBytes);
+static_assert(sizeof(GraphLineTail) == kGraphLineTailBytes);
+
+// Record 191: a line or a text of a graph; the chart picture is made again
+// from its chart when the graph is shown.
+int writeGraphElement(GraphElement* e) {
+  if (e->kind != kElementLine && e->kind != kElementText) return 0;
+  const auto* block = reinterpret_cast<const uint8_t*>(e);
+  std::vector<uint8_t> d(block + offsetof(GraphElement, kind), block + kGraphElementHead);
+  d[offsetof(GraphElement, drawnState) - offsetof(GraphElement, kind)] = 0;
+  if (e->kind == kElementLine) {
+    const GraphLineTail* l = GraphLineOf(e);
+    const size_t points = 4u * l->pointCount;
+    if (kGraphElementHead + sizeof *l + points > e->size) return 0;
+    const auto* tail = reinterpret_cast<const uint8_t*>(l);
+    d.insert(d.end(), tail, tail + sizeof *l + points);
+  } else {
+    const GraphTextTail* t = GraphTextOf(e);
+    const auto* box = reinterpret_cast<const uint8_t*>(t->textBox);
+    d.insert(d.end(), box, box + sizeof t->textBox);
+    d.push_back(uint8_t(t->font));
+    d.push_back(uint8_t(t->font >> 8));
+    const char* text;
+    std::memcpy(&text, &t->text, sizeof text);
+    if (!text) text = "";
+    if (g_write.kind == kSideFileFmt) text = FmtTextForOldKind(text, kPageTextSize);
+    d.insert(d.end(), text, text + std::strlen(text) + 1);
+  }
+  if (d.size() > 0xFFF0) return 0;
+  return FmtRecordWrite(kGraphElementType, uint16_t(d.size()), d.data());
+}
+
 // Records 183 and 194: every named display object of the format set, its
 // fields with the cells it is placed over (A1 of the first sheet when it is
 // not placed) and its source, then its default attributes.
@@ -454,6 +487,7 @@ int writeGraphs(uint16_t type) {
     a[sizeof o->defaults] = uint8_t(o->word15);
     a[sizeof o->defaults + 1] = uint8_t(o->word15 >> 8);
     r = FmtRecordWrite(kGraphDefaultsType, sizeof a, a);
+    for (GraphElement* e = o->elements; e && !r; e = e->next) r = writeGraphElement(e);
   });
   return r;
 }

@@ -26,6 +26,7 @@
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fmtstream.h"
+#include "frameedit.h"
 #include "mbcs.h"
 #include "namedobj.h"
 #include "openfile.h"
@@ -52,6 +53,7 @@ constexpr int kFmtBlockHead = 4 + 2 * kBlockRows + kBlockRows;
 constexpr uint16_t kTypeEndAlso = 0xFFFF;
 constexpr uint16_t kNoRow = 0xFFFF;
 constexpr int kNamedStylesInFiles = 8;
+constexpr uint16_t kGraphLinePointsMost = 4096;   // the most a line element is made with
 
 // Who may take each record type, and the routine that takes it.
 constexpr int kMaskFonts = 2, kMaskStyles = 1, kMaskNamed = 4, kMaskPage = 0x10, kMaskCells = 0x40, kMaskFormatTable = 0x41;
@@ -436,6 +438,58 @@ int readGraphDefaults(const uint8_t* data, uint16_t length) {
   return 0;
 }
 
+// Record 191: a line or a text drawn into the graph read last, after its
+// other elements; any other element, or one whose lengths do not agree, is
+// passed over.
+int readGraphElement(const uint8_t* data, uint16_t length) {
+  NamedDisplayObject* o = g_in.graph;
+  if (!o || length < kGraphElementHeadBytes) return 0;
+  const uint16_t kind = wordAt(data);
+  const uint8_t* tail = data + kGraphElementHeadBytes;
+  const size_t rest = length - size_t(kGraphElementHeadBytes);
+  GraphElement* e = nullptr;
+  if (kind == kElementLine) {
+    if (rest < size_t(kGraphLineTailBytes)) return 0;
+    const uint16_t count = wordAt(tail);
+    if (rest != size_t(kGraphLineTailBytes) + 4u * count || count < 2 || count > kGraphLinePointsMost) return 0;
+    std::vector<int16_t> points(2u * count);
+    std::memcpy(points.data(), tail + kGraphLineTailBytes, 4u * count);
+    e = GraphLineElementMake(count, points.data(), tail[4]);
+    if (!e) return kMsgSideNoMemory;
+    GraphLineTail* l = GraphLineOf(e);
+    l->colour = tail[2];
+    l->style = tail[3];
+    l->smoothing = tail[5];
+  } else if (kind == kElementText) {
+    if (rest <= size_t(kGraphTextTailBytes)) return 0;
+    const char* text = reinterpret_cast<const char*>(tail + kGraphTextTailBytes);
+    const size_t n = strnlen(text, rest - kGraphTextTailBytes);
+    if (n == rest - kGraphTextTailBytes) return 0;   // no end to the text
+    std::vector<char> converted(kPageTextSize, 0);
+    textFromFile(converted.data(), kPageTextSize, text);
+    int16_t box[4];
+    std::memcpy(box, tail, sizeof box);
+    e = GraphTextElementMake(box, converted.data(), wordAt(tail + 8));
+    if (!e) return kMsgSideNoMemory;
+  } else {
+    return 0;
+  }
+  auto* block = reinterpret_cast<uint8_t*>(e);
+  const size_t kindAt = offsetof(GraphElement, kind), drawnAt = offsetof(GraphElement, drawnState);
+  std::memcpy(block + kindAt + 2, data + 2, kGraphElementHead - kindAt - 2);
+  block[drawnAt] = 0;
+  ElementMeasure(e);
+  GraphElement** end = &o->elements;
+  for (int guard = 0; *end && guard < 0x10000; ++guard) end = &(*end)->next;
+  if (*end) {
+    DispBlockFree(e);
+    return 0;
+  }
+  e->next = nullptr;
+  *end = e;
+  return 0;
+}
+
 // Records of types 128-209 the reader takes.
 struct Entry {
   uint16_t type;
@@ -444,7 +498,7 @@ struct Entry {
 const Entry kEntries[] = {
     {174, kMaskFonts}, {175, kMaskFonts}, {176, kMaskFonts}, {177, kMaskFonts},
     {178, kMaskFormatTable}, {181, kMaskCells}, {182, kMaskStyles}, {kGraphType, kMaskNamed},
-    {kGraphDefaultsType, kMaskNamed},
+    {kGraphElementType, kMaskNamed}, {kGraphDefaultsType, kMaskNamed},
     {185, kMaskPage}, {186, kMaskPage}, {187, kMaskPage}, {188, kMaskStyles},
     {195, kMaskCells}, {196, kMaskCells}, {197, kMaskCells}, {198, kMaskPage},
 };
@@ -464,6 +518,7 @@ int dispatch(uint16_t type, const uint8_t* data, uint16_t length) {
     case 182: return readStyle(data, length);
     case kGraphType: return readGraph(data, length);
     case kGraphDefaultsType: return readGraphDefaults(data, length);
+    case kGraphElementType: return readGraphElement(data, length);
     case 185: return readPage(data, length);
     case 186: case 187: return readText(data, length, type);
     case 188: return readStyleSets(data, length);

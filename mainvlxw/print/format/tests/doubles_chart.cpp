@@ -2,6 +2,7 @@
 // link without it, and their graph elements record no parts.
 #include "chartframe.h"
 #include "chartplay.h"
+#include "frameedit.h"
 #include "drawobj.h"
 #include "standin.h"
 
@@ -20,3 +21,7 @@ VLX_TEST_DOUBLE NamedDisplayObject* NamedObjectAtRange(const RangeDesc*) { retur
 // Without the drawing layer no chart object is made.
 VLX_TEST_DOUBLE int ChartObjectCreateNamed(ChartObjectRequest*) { return -1; }
 VLX_TEST_DOUBLE int ChartObjectCreateFor(NamedDisplayObject*, ChartObjectRequest*) { return -1; }
+// Without the drawing layer no line or text is drawn into a graph.
+VLX_TEST_DOUBLE GraphElement* GraphLineElementMake(int, const int16_t*, uint8_t) { return nullptr; }
+VLX_TEST_DOUBLE GraphElement* GraphTextElementMake(const int16_t*, const char*, uint16_t) { return nullptr; }
+VLX_TEST_DOUBLE void ElementMeasure(GraphElement*) {}

@@ -27,6 +27,7 @@
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fmtstream.h"
+#include "frameedit.h"
 #include "namedobj.h"
 #include "openfile.h"
 #include "pagesettings.h"
@@ -175,6 +176,23 @@ void giveGraphs(int16_t file, const std::string& dir) {
   frame.kind = kGraphBlank;
   frame.source = "FRAME";
   ASSERT_EQ(ChartObjectCreateNamed(&frame), 0);
+  // A red arrow and a text drawn into the frame, after its chart picture.
+  NamedDisplayObject* blank = NamedObjectFind("FRAME");
+  ASSERT_NE(blank, nullptr);
+  const int16_t points[6] = {100, 200, 1500, 1800, 3000, 900};
+  GraphElement* line = GraphLineElementMake(3, points, 2);
+  ASSERT_NE(line, nullptr);
+  line->lineColour = 4;
+  line->attrBits = kElementLineGiven;
+  GraphLineOf(line)->colour = 9;
+  const int16_t box[4] = {400, 500, 2400, 1100};
+  GraphElement* text = GraphTextElementMake(box, "Totals by region", 3);
+  ASSERT_NE(text, nullptr);
+  text->fillColour = 7;
+  line->next = text;
+  GraphElement** end = &blank->elements;
+  while (*end) end = &(*end)->next;
+  *end = line;
   NamedDisplayObject* cross = NamedObjectCreate("CROSS.PIC", kNamedObjectRing);
   ASSERT_NE(cross, nullptr);
   cross->graphType = kGraphPictureFile;
@@ -203,6 +221,32 @@ void expectGraphs(int first, const std::string& dir) {
   EXPECT_EQ(frame->graphType, kGraphBlank);
   ASSERT_NE(frame->shownBy, nullptr);
   EXPECT_EQ(int(frame->shownBy->placement.startColumn), 6);
+  GraphElement* e = frame->elements;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->kind, kGraphElementKind) << "the chart picture first";
+  GraphElement* line = e->next;
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->kind, kElementLine);
+  EXPECT_EQ(line->lineColour, 4);
+  EXPECT_EQ(line->attrBits, kElementLineGiven);
+  EXPECT_EQ(GraphLineOf(line)->pointCount, 3);
+  EXPECT_EQ(GraphLineOf(line)->colour, 9);
+  EXPECT_EQ(GraphLineOf(line)->ends, 2);
+  int16_t points[6];
+  std::memcpy(points, GraphLinePoints(line), sizeof points);
+  EXPECT_EQ(points[2], 1500);
+  EXPECT_EQ(points[5], 900);
+  GraphElement* text = line->next;
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->kind, kElementText);
+  EXPECT_EQ(text->fillColour, 7);
+  EXPECT_EQ(GraphTextOf(text)->font, 3);
+  EXPECT_EQ(GraphTextOf(text)->textBox[2], 2400);
+  const char* words = nullptr;
+  std::memcpy(&words, &GraphTextOf(text)->text, sizeof words);
+  ASSERT_NE(words, nullptr);
+  EXPECT_STREQ(words, "Totals by region");
+  EXPECT_EQ(text->next, nullptr);
   NamedDisplayObject* cross = NamedObjectFind("CROSS.PIC");
   ASSERT_NE(cross, nullptr);
   EXPECT_EQ(cross->shownBy, nullptr);
@@ -361,6 +405,13 @@ TEST_F(SideRead, DamagedSideFilesEndWithAnError) {
       {"a graph record too long is passed over", head + rec(183, std::string(105, 'G')) + end, 0},
       {"a graph without a name is passed over", head + rec(183, std::string(104, '\0')) + end, 0},
       {"defaults without a graph are passed over", head + rec(194, std::string(34, '\0')) + end, 0},
+      {"an element without a graph is passed over", head + rec(191, std::string(50, '\0')) + end, 0},
+      {"an element whose points are not all there is passed over",
+       head + rec(183, std::string("G", 1) + std::string(103, '\0')) + rec(191, w16(2) + std::string(35, '\0') + w16(3) + std::string(4, '\0') + std::string(8, '\0')) + end, 0},
+      {"a text without its end is passed over",
+       head + rec(183, std::string("G", 1) + std::string(103, '\0')) + rec(191, w16(7) + std::string(35, '\0') + std::string(10, '\0') + "abc") + end, 0},
+      {"an element of another kind is passed over",
+       head + rec(183, std::string("G", 1) + std::string(103, '\0')) + rec(191, w16(5) + std::string(60, '\0')) + end, 0},
       {"a graph whose name and source have no end", head + rec(183, std::string(104, 'G')) + rec(194, std::string(33, '\0')) + end, 0},
   };
   for (const Case& c : cases) {
