@@ -479,14 +479,18 @@ int readGraphElement(const uint8_t* data, uint16_t length) {
   std::memcpy(block + kindAt + 2, data + 2, kGraphElementHead - kindAt - 2);
   block[drawnAt] = 0;
   ElementMeasure(e);
-  GraphElement** end = &o->elements;
-  for (int guard = 0; *end && guard < 0x10000; ++guard) end = &(*end)->next;
-  if (*end) {
+  // The links sit in packed blocks: they are reached as the blocks' own
+  // fields, never through a pointer to a link.
+  GraphElement* last = nullptr;
+  int guard = 0;
+  for (GraphElement* p = o->elements; p && guard < 0x10000; p = p->next, ++guard) last = p;
+  if (guard == 0x10000) {
     DispBlockFree(e);
     return 0;
   }
   e->next = nullptr;
-  *end = e;
+  if (last) last->next = e;
+  else o->elements = e;
   return 0;
 }
 
