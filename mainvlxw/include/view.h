@@ -479,17 +479,33 @@ constexpr uint16_t kDragSelect = 0x0001, kDragPoint = 0x0004, kDragExtend = 0x00
                    kDragKeyRead = 0x0080, kDragRowsFixed = 0x0100, kDragColumnsFixed = 0x0200,
                    kDragFrame = 0x0800, kDragAwaitPoint = 0x1000;
 uint16_t DragStateGet();
-// MouseCaptureTick: the capture timer's tick (timer kMouseCaptureTimer of
-// the captured sheet area): a move at the cursor's place when 55 ms have
-// passed on the tick count since the last one.
-constexpr uint16_t kMouseCaptureTimer = 85;
+// MouseMovePost: a move of the window posted at the cursor's place, with
+// the button and the Shift and Ctrl states of now.
+void MouseMovePost(HWND window);
+// MouseCaptureTick: the auto-scroll timer's tick (timer kMouseCaptureTimer
+// of the frame while a capture scrolls, of the sheet area likewise): a move
+// at the cursor's place when 55 ms have passed on the tick count since the
+// last one. MouseTimerTick: the frame's timers 85 and 86; the animation
+// timer (86, started once, every 55 ms) posts a move of the sheet area
+// while the cursor lies over it.
+constexpr uint16_t kMouseCaptureTimer = 85, kMouseAnimationTimer = 86;
 void MouseCaptureTick();
-// The capture services (UiService codes): 400 the capture of the current
-// window's sheet area begins (value kCaptureAutoScroll: with the auto-scroll
-// timer), 401 it ends, 402 the auto-scroll timer alone stops; 11 answers the
-// one-shot flag and sets it to the value.
+void MouseTimerTick(uint16_t timer);
+void AnimationTimerStart();
+void AnimationTimerStop();
+// The capture services (UiService codes): 400 (CaptureServiceBegin) the
+// capture of the current window's sheet area (kind 0) or of a window named
+// (kind 2) begins, mode kCaptureAutoScroll with the auto-scroll timer, a
+// move posted; 401 (CaptureServiceEnd) it ends with its timer, a move
+// posted; 402 (AutoScrollTimerStop) the timer alone stops; 11 (OneShotTest)
+// answers the one-shot flag and sets it to the value.
 constexpr uint16_t kUiOneShot = 11, kUiCaptureBegin = 400, kUiCaptureEnd = 401, kUiAutoScrollStop = 402;
 constexpr uint16_t kCaptureAutoScroll = 2;
+constexpr int kCaptureSheetArea = 0, kCaptureNamedWindow = 2;
+int CaptureServiceBegin(int kind, int mode, HWND named);
+void CaptureServiceEnd(int mode);
+void AutoScrollTimerStop();
+int OneShotTest(int set);
 uintptr_t MouseCaptureService(uint16_t code, uint16_t value, void* arg);
 // MouseCaptureStart: one capture at a time (0 when one runs already);
 // MouseCaptureStop ends it; MouseCaptureEnd stops the auto-scroll timer of a
@@ -497,8 +513,18 @@ uintptr_t MouseCaptureService(uint16_t code, uint16_t value, void* arg);
 int MouseCaptureStart(int flags, int timer);
 void MouseCaptureStop(int timer);
 void MouseCaptureEnd();
-// DragCancel: the drag ends and the capture with its timer.
+// DragCancel: the drag ends and the capture with its timer; DragTimerStop:
+// the capture's auto-scroll timer alone stops.
 void DragCancel();
+void DragTimerStop();
+// DragPointSet: the mode of pointing from a dialog (0 none); DragMacroRecordSet:
+// whether a pointed range is recorded as macro text when its drag ends
+// (on at start). Both answer the old value.
+int DragPointSet(int mode);
+int DragMacroRecordSet(int on);
+// SelectionRectUpdate: the current pane's selection drawn again, unless the
+// view holds its redisplay.
+void SelectionRectUpdate();
 int MouseCapturing();
 // ColumnAtX / RowAtY: the column (0-255, 256 past the last) and row (0-8191,
 // 8192 past the last) of the laid-out pane under a point; a point before

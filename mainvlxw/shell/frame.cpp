@@ -442,6 +442,7 @@ LRESULT FrameWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_TIMER:
       if (w == kTimerClock) RunTask(kTaskClock);
       else if (w == kTimerAddins) RunTask(kTaskAddinTimer);
+      else if (w == kMouseCaptureTimer || w == kMouseAnimationTimer) MouseTimerTick(static_cast<uint16_t>(w));
       return 0;
     case kPreloaderOpenFile:
       return FrameOpenRequest(w);

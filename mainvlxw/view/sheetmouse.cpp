@@ -16,10 +16,12 @@
 #include "dialogpoint.h"
 #include "displayer.h"
 #include "drawtool.h"
+#include "dispprint.h"
 #include "dispwork.h"
 #include "drawobj.h"
 #include "editfield.h"
 #include "events.h"
+#include "recorder.h"
 #include "rangedesc.h"
 #include "sheetmouse_internal.h"
 #include "shell.h"
@@ -62,10 +64,13 @@ bool g_added = false;         // the tracked range is one added with Ctrl
 MouseHit g_hit{};
 int g_awaitTries = 0;
 bool g_fieldAwait = false;    // the awaited press points for a dialog's range field
+int g_dragPointMode = 0;      // pointing from a dialog (DragPointSet)
+bool g_dragRecord = false;    // a pointed range is recorded when its drag ends
 // A right-button press the handler has not seen yet (its release may have
 // come since).
 bool g_rightClick = false;
 constexpr int kAwaitTriesMost = 8;
+constexpr int kPointedTextBytes = 128;
 
 bool InCells(int x, int y) { return PointInCells(x, y); }
 
@@ -77,8 +82,27 @@ void Repaint() {
 }
 
 DWORD g_lastTick = 0;
+bool g_oneShot = false;
+bool g_animation = false;
+
+HWND AreaWindow() {
+  WindowRec* w = CurrentWorksheetWindow();
+  return w && w->children ? w->children->area : 0;
+}
 
 }  // namespace
+
+void MouseMovePost(HWND window) {
+  if (!window) return;
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(window, &p);
+  uint16_t keys = 0;
+  if (GetKeyState(VK_LBUTTON) & 0x8000) keys |= kKeyLeft;
+  if (GetKeyState(VK_SHIFT) & 0x8000) keys |= kKeyShift;
+  if (GetKeyState(VK_CONTROL) & 0x8000) keys |= kKeyCtrl;
+  MouseEventPost((static_cast<uint32_t>(kMsgMove) << 16) | keys, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y));
+}
 
 void MouseCaptureTick() {
   if (!g_capturing || !g_capture) return;
@@ -87,50 +111,86 @@ void MouseCaptureTick() {
   const DWORD now = GetTickCount();
   if (now - g_lastTick < kTimerInterval) return;
   g_lastTick = now;
+  MouseMovePost(g_capture);
+}
+
+void AnimationTimerStart() {
+  if (g_animation || !g_frameHandles.frame) return;
+  SetTimer(g_frameHandles.frame, kMouseAnimationTimer, kTimerInterval, nullptr);
+  g_animation = true;
+}
+
+void AnimationTimerStop() {
+  if (!g_animation) return;
+  KillTimer(g_frameHandles.frame, kMouseAnimationTimer);
+  g_animation = false;
+}
+
+void MouseTimerTick(uint16_t timer) {
+  if (timer == kMouseCaptureTimer) {
+    MouseCaptureTick();
+    return;
+  }
+  if (timer != kMouseAnimationTimer || !g_animation) return;
+  // Only while the pointer lies over the sheet area.
+  HWND area = AreaWindow();
+  if (!area) return;
   POINT p{};
   GetCursorPos(&p);
-  ScreenToClient(g_capture, &p);
-  uint16_t keys = 0;
-  if (GetKeyState(VK_LBUTTON) & 0x8000) keys |= kKeyLeft;
-  if (GetKeyState(VK_SHIFT) & 0x8000) keys |= kKeyShift;
-  if (GetKeyState(VK_CONTROL) & 0x8000) keys |= kKeyCtrl;
-  MouseEventPost((static_cast<uint32_t>(kMsgMove) << 16) | keys, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y));
+  ScreenToClient(area, &p);
+  RECT rc{};
+  GetClientRect(area, &rc);
+  if (p.x >= rc.left && p.x < rc.right && p.y >= rc.top && p.y < rc.bottom) MouseMovePost(area);
+}
+
+int CaptureServiceBegin(int kind, int mode, HWND named) {
+  if (g_capturing) return 1;
+  HWND window = kind == kCaptureNamedWindow ? named : AreaWindow();
+  if (!window) return 0;
+  RECT rc{};
+  GetClientRect(window, &rc);
+  g_capture = window;
+  g_captureW = static_cast<int16_t>(rc.right);
+  g_captureH = static_cast<int16_t>(rc.bottom);
+  SetCapture(window);
+  g_capturing = true;
+  if (mode == kCaptureAutoScroll && g_frameHandles.frame) {
+    SetTimer(g_frameHandles.frame, kTimerAutoScroll, kTimerInterval, nullptr);
+    g_lastTick = GetTickCount();
+    g_timer = true;
+  }
+  MouseMovePost(window);
+  return 1;
+}
+
+void AutoScrollTimerStop() {
+  if (g_timer) KillTimer(g_frameHandles.frame, kTimerAutoScroll);
+  g_timer = false;
+}
+
+void CaptureServiceEnd(int) {
+  // The timer goes with the capture whatever the mode: a timer left running
+  // would move nothing, but would tick for ever.
+  AutoScrollTimerStop();
+  if (!g_capturing) return;
+  HWND window = g_capture;
+  ReleaseCapture();
+  g_capturing = false;
+  g_capture = 0;
+  MouseMovePost(window);
+}
+
+int OneShotTest(int set) {
+  const bool was = g_oneShot;
+  g_oneShot = set != 0;
+  return was ? 1 : 0;
 }
 
 namespace {
 
-HWND AreaWindow() {
-  WindowRec* w = CurrentWorksheetWindow();
-  return w && w->children ? w->children->area : 0;
-}
+void CaptureBegin(bool autoScroll) { CaptureServiceBegin(kCaptureSheetArea, autoScroll ? kCaptureAutoScroll : 0, 0); }
 
-bool g_oneShot = false;
-
-void CaptureBegin(bool autoScroll) {
-  if (g_capturing) return;
-  HWND area = AreaWindow();
-  if (!area) return;
-  RECT rc{};
-  GetClientRect(area, &rc);
-  g_capture = area;
-  g_captureW = static_cast<int16_t>(rc.right);
-  g_captureH = static_cast<int16_t>(rc.bottom);
-  SetCapture(area);
-  g_capturing = true;
-  if (autoScroll) {
-    SetTimer(area, kTimerAutoScroll, kTimerInterval, nullptr);
-    g_lastTick = GetTickCount();
-    g_timer = true;
-  }
-}
-
-void CaptureEnd() {
-  if (g_timer && g_capture) KillTimer(g_capture, kTimerAutoScroll);
-  g_timer = false;
-  if (g_capturing) ReleaseCapture();
-  g_capturing = false;
-  g_capture = 0;
-}
+void CaptureEnd() { CaptureServiceEnd(g_timer ? kCaptureAutoScroll : 0); }
 
 void PaneReady() { MousePaneLayout(); }
 
@@ -313,45 +373,50 @@ bool PointEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
   }
   int column = -1, row = -1;
   if (pressed) EdgeScroll(x, y, &column, &row);
+  const bool forced = column >= 0 || row >= 0;
   CellAddr cell = CellAt(x, y);
   if (column >= 0) cell = MakeCellAddr(static_cast<unsigned>(column), CellAddrSheet(cell), CellAddrRow(cell));
   if (row >= 0) cell = MakeCellAddr(CellAddrColumn(cell), CellAddrSheet(cell), static_cast<unsigned>(row));
   if (pressed && cell == g_last) return true;
   if (cell != g_last) g_drag = static_cast<uint16_t>(g_drag | kDragExtend);
   g_last = cell;
+  if (!pressed && g_dragRecord && RecordingAllowed()) {
+    RangeDesc d{};
+    MakeRangeDesc(&d, g_anchor, cell);
+    char text[kPointedTextBytes] = {};
+    if (RangeTextFormat(text, sizeof text, &d, 1) > 0) RecordEditText(text);
+  }
   const bool settle = !pressed && PointingActive();
   if (!PointAt(g_anchor, cell, settle) || !pressed) {
     DragCancel();
     ScheduleTask(kTaskRedisplay);
     return true;
   }
-  ScheduleTask(kTaskRedisplay);
+  if (forced || g_currentView.paneCount > 1) ScheduleTask(kTaskRedisplay);
+  else SelectionRectUpdate();
   return true;
 }
 
 }  // namespace
 
 // The capture services of the window layer: 400 begins the capture of the
-// current window's sheet area (value 2 also runs the auto-scroll timer),
-// 401 ends it, 402 stops the auto-scroll timer alone; 11 answers the
-// one-shot flag and sets it to the value.
-uintptr_t MouseCaptureService(uint16_t code, uint16_t value, void*) {
+// current window's sheet area (or of the window given), value 2 with the
+// auto-scroll timer; 401 ends it, 402 stops the auto-scroll timer alone; 11
+// answers the one-shot flag and sets it to the value.
+uintptr_t MouseCaptureService(uint16_t code, uint16_t value, void* arg) {
   switch (code) {
-    case kUiCaptureBegin:
-      CaptureBegin(value == kCaptureAutoScroll);
-      return g_capturing ? 1 : 0;
+    case kUiCaptureBegin: {
+      const HWND named = static_cast<HWND>(reinterpret_cast<uintptr_t>(arg));
+      return static_cast<uintptr_t>(CaptureServiceBegin(named ? kCaptureNamedWindow : kCaptureSheetArea, value, named));
+    }
     case kUiCaptureEnd:
-      CaptureEnd();
+      CaptureServiceEnd(value);
       return 0;
     case kUiAutoScrollStop:
-      if (g_timer && g_capture) KillTimer(g_capture, kTimerAutoScroll);
-      g_timer = false;
+      AutoScrollTimerStop();
       return 0;
-    case kUiOneShot: {
-      const bool was = g_oneShot;
-      g_oneShot = value != 0;
-      return was ? 1 : 0;
-    }
+    case kUiOneShot:
+      return static_cast<uintptr_t>(OneShotTest(value));
     default:
       return 0;
   }
@@ -361,7 +426,7 @@ int MouseCaptureStart(int, int timer) {
   if (g_capturing) return 0;
   return static_cast<int>(UiService(kUiCaptureBegin, timer ? kCaptureAutoScroll : 0, nullptr));
 }
-void MouseCaptureStop(int) { UiService(kUiCaptureEnd, 0, nullptr); }
+void MouseCaptureStop(int timer) { UiService(kUiCaptureEnd, timer ? kCaptureAutoScroll : 0, nullptr); }
 void MouseCaptureEnd() {
   if (g_capturing) UiService(kUiAutoScrollStop, 0, nullptr);
 }
@@ -521,6 +586,27 @@ void DragCancel() {
   g_drag = static_cast<uint16_t>(g_drag & ~(kDragSelect | kDragFrame | kDragPoint | kDragExtend | kDragKeep |
                                             kDragRowsFixed | kDragColumnsFixed));
   CaptureEnd();
+  DragTimerStop();
+}
+
+void DragTimerStop() { AutoScrollTimerStop(); }
+
+int DragPointSet(int mode) {
+  const int was = g_dragPointMode;
+  g_dragPointMode = mode;
+  return was;
+}
+
+int DragMacroRecordSet(int on) {
+  const int was = g_dragRecord ? 1 : 0;
+  g_dragRecord = on != 0;
+  return was;
+}
+
+void SelectionRectUpdate() {
+  if (!RedisplayAllowed()) return;
+  PanesInvalidate(static_cast<uint16_t>(1u << CurrentPaneIndex()), nullptr);
+  ScheduleTask(kTaskRedisplay);
 }
 
 int SheetButtonDown(int16_t x, int16_t y, int flags) {

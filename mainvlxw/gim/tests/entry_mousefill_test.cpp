@@ -4,7 +4,8 @@
 // counts on), its outline following the pointer with the fill
 // handle's shape; dragged back into the block it shrinks it and clears the
 // cells given up; past the pane's bottom edge it scrolls on the capture
-// timer's ticks (the test clock); Undo takes a fill back.
+// timer's ticks (the frame's timer, on the test clock); Undo takes a fill
+// back.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <unistd.h>
@@ -138,10 +139,14 @@ TEST(EntryMouseFill, TheFillHandleStretchesAndShrinksTheBlock) {
     for (int t = 1; t <= 3; ++t) {
       g_clock += 60;
       WinLayerTestSetTicks(g_clock, 0);
-      PostMessage(Area(), WM_TIMER, kMouseCaptureTimer, 0);
+      // The timer runs on the frame window.
+      PostMessage(g_frameHandles.frame, WM_TIMER, kMouseCaptureTimer, 0);
       Settle();
     }
     EXPECT_EQ(CurrentPositionSelect()->topRow, first + 3) << "and so does every tick";
+    PostMessage(g_frameHandles.frame, WM_TIMER, kMouseCaptureTimer, 0);
+    Settle();
+    EXPECT_EQ(CurrentPositionSelect()->topRow, first + 3) << "a tick before the clock moved on scrolls nothing";
     Layout();
     const int last = RowAtY(g_paneLayoutMetrics.y1 - 1);
     Mouse(AreaPoint(ColumnLeftX(2) + 5, below), WM_LBUTTONUP);

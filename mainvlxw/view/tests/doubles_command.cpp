@@ -5,6 +5,7 @@
 #include "keyboard.h"
 #include "standin.h"
 #include "prompt.h"
+#include "recorder.h"
 
 VLX_TEST_DOUBLE const DisplayPromptAnswer* DisplayPromptRun(DisplayPromptRecord*) { return nullptr; }
 
@@ -37,3 +38,6 @@ VLX_TEST_DOUBLE void CommandContextComplete(SavedCommandContext*) {}
 VLX_TEST_DOUBLE LRESULT MacroTraceWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 #include "shell.h"
 VLX_TEST_DOUBLE HPALETTE ProgramPalette(int) { return 0; }
+// Without the recorder nothing is recorded.
+VLX_TEST_DOUBLE bool RecordingAllowed() { return false; }
+VLX_TEST_DOUBLE void RecordEditText(const char*) {}
