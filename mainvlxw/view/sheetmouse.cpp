@@ -340,24 +340,35 @@ bool PointEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
     if (!InCells(x, y)) {
       // The whole sheet from the corner, whole columns or rows from the
       // frame; refused while the field does not point yet (the press is
-      // tried again once it does).
+      // tried again once it does). Near a column's (row's) border the
+      // frame grabs no line: the drag points from the column's (row's) cell
+      // at the pane's edge.
       const int c = ColumnAtX(x), r = RowAtY(y);
       const MouseHit h = g_hit;
       const unsigned sheet = static_cast<unsigned>(Sheet());
-      int taken = 1;
+      const bool letters = x >= m.xc && x < m.x1 && y >= m.y0 && y < m.yc && c <= kLastColumn;
+      const bool numbers = y >= m.yc && y < m.y1 && x >= m.x0 && x < m.xc && r < kRowsWithHeights;
+      int taken = -1;
       if (x >= m.x0 && x < m.xc && y >= m.y0 && y < m.yc) {
         taken = PointAt(MakeCellAddr(0, sheet, 0), MakeCellAddr(kLastColumn, sheet, kRowsWithHeights - 1), dialog);
-      } else if (x >= m.xc && y >= m.y0 && y < m.yc && c <= kLastColumn && h.toLeft > kColumnBorderNear &&
-                 h.toRight > kColumnBorderNear) {
+      } else if (letters && h.toLeft > kColumnBorderNear && h.toRight > kColumnBorderNear) {
         taken = PointAt(MakeCellAddr(static_cast<unsigned>(c), sheet, 0),
                         MakeCellAddr(static_cast<unsigned>(c), sheet, kRowsWithHeights - 1), dialog);
-      } else if (y >= m.yc && x >= m.x0 && x < m.xc && r < kRowsWithHeights) {
-        if (h.toTop > kRowBorderNear && h.toBottom > kRowBorderNear)
-          taken = PointAt(MakeCellAddr(0, sheet, static_cast<unsigned>(r)),
-                          MakeCellAddr(kLastColumn, sheet, static_cast<unsigned>(r)), dialog);
+      } else if (numbers && h.toTop > kRowBorderNear && h.toBottom > kRowBorderNear) {
+        taken = PointAt(MakeCellAddr(0, sheet, static_cast<unsigned>(r)),
+                        MakeCellAddr(kLastColumn, sheet, static_cast<unsigned>(r)), dialog);
+      } else if (!letters && !numbers) {
+        taken = 1;
       }
-      ScheduleTask(kTaskRedisplay);
-      return taken != 0;
+      if (taken >= 0) {
+        ScheduleTask(kTaskRedisplay);
+        return taken != 0;
+      }
+    }
+    // Without Shift or Ctrl what was selected goes before the drag.
+    if (!(keys & (kKeyShift | kKeyCtrl)) && SelectionCount() > 0) {
+      SelectionListClear();
+      Repaint();
     }
     const CellAddr cell = CellAt(x, y);
     const bool extend = (keys & kKeyShift) != 0;

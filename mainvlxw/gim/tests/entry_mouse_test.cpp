@@ -84,6 +84,27 @@ TEST(EntryMouse, ClicksAndDragsOnTheSheet) {
     EXPECT_EQ(CellPointerAddress(), A(2, 2));
   }
   {
+    SCOPED_TRACE("while pointing a press near a frame border points from the line's cell at the pane's edge");
+    SelectCells(3, 3, 4, 4);
+    ASSERT_EQ(SelectionCount(), 1);
+    ASSERT_EQ(CellPointerAddress(), A(3, 3));
+    Chars("+");
+    Layout();
+    const PaneMetrics m = g_paneLayoutMetrics;
+    // Two pixels right of the border between B and C is no column: C's top cell.
+    ClickAt(AreaPoint(ColumnLeftX(2) + 2, (m.y0 + m.yc) / 2));
+    EXPECT_EQ(CellPointerAddress(), A(2, 0));
+    EXPECT_EQ(SelectionCount(), 0) << "a press without Shift or Ctrl takes the selection away";
+    Chars("+");
+    // One pixel below the border above row 5 is no row: its cell in the left column.
+    Layout();
+    ClickAt(AreaPoint((m.x0 + m.xc) / 2, RowTopY(4) + 1));
+    EXPECT_EQ(CellPointerAddress(), A(0, 4));
+    Keys({VK_RETURN});
+    EXPECT_EQ(Contents(A(3, 3)), "+C1+A5");
+    ClickAt(CellPoint(1, 2));
+  }
+  {
     SCOPED_TRACE("a drag selects the range from the pressed cell; the pointer stays there");
     MouseAt(CellPoint(1, 1), WM_LBUTTONDOWN);
     EXPECT_EQ(CellPointerAddress(), A(1, 1));
