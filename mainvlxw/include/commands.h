@@ -253,8 +253,10 @@ int ItemLinesBuild(const char* text, char* out, int size);
 int RangeSelectionTest(DlgCommandArgs* args);   // one-cell range test
 int QueryRangeDialogApply(DlgCommandArgs* args);   // query range command from a list choice
 int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id);   // number format apply (1731) and reset (1732)
+int NumberFormatDialogShow(DlgCommandArgs* args);   // the number-format dialog shows the cell pointer's format (1835)
 int ProtectRangeApply(DlgCommandArgs* args, uint16_t id);   // protect (1733) and unprotect (1734)
 int ColumnWidthDialogApply(DlgCommandArgs* args, uint16_t id);   // column width set (1735) and reset (1736)
+int ColumnWidthDialogShow(DlgCommandArgs* args);   // the column-width dialog shows the columns' width (1836)
 int InsertDeleteApply(DlgCommandArgs* args, uint16_t id);   // insert (1737) or delete (1738)
 int UnitPrefixSplit(DlgCommandArgs* args);   // unit prefix split
 int UnitPrefixJoin(DlgCommandArgs* args);   // unit prefix join

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "addinhost.h"
+#include "addinprop.h"
 #include "attrstore.h"
 #include "chartui.h"
 #include "command.h"
@@ -21,6 +22,7 @@
 #include "mbcs.h"
 #include "nflist.h"
 #include "openfile.h"
+#include "pointermove.h"
 #include "ritext.h"
 #include "sheetdisp.h"
 #include "styledefine.h"
@@ -437,42 +439,172 @@ int ColWidthResetCommand() {
 }
 
 
+namespace {
+
+constexpr uint16_t kMsgSetValue = 2080, kMsgSetSelectionRange = 1025;
+// A selection from the first character (low word) to past the last (high).
+constexpr LPARAM kWholeText = LPARAM(0xFFFF0000u);
+constexpr int kWidthTextBytes = 16;
+
+// The width the column-width dialog showed when it opened: an OK that
+// finds it as it was changes no column.
+struct ShownWidth {
+  bool kept = false;
+  char text[kWidthTextBytes] = "";
+};
+ShownWidth g_shownWidth;
+
+}  // namespace
+
+// The column-width dialog once it is shown: its field (control 0) shows
+// the width the columns of the selection (or the cell pointer's column)
+// share, and is emptied when they differ; what it shows is kept.
+int ColumnWidthDialogShow(DlgCommandArgs* args) {
+  g_shownWidth = ShownWidth{};
+  DlgControl* field = DlgArgControl(args, 0);
+  if (field == nullptr) return 0;
+  RangeDesc r{};
+  if (SelectionFirstRange(&r) == 0) r = pointerCell();
+  const int width = ColumnWidthCommon(r.start, r.end);
+  char text[kWidthTextBytes] = "";
+  if (width >= 0) std::snprintf(text, sizeof text, "%d", width);
+  const HWND owner = args->dialog != nullptr ? args->dialog->window : 0;
+  DlgValueBlock block{nullptr, 0, text, uint16_t(std::strlen(text) + 1)};
+  DlgSend(field, owner, kMsgSetValue, 0, 0, reinterpret_cast<LPARAM>(&block));
+  // The field holds the focus already: its whole new text is selected, so
+  // that typing replaces it as it does on coming to the field.
+  DlgSend(field, owner, kMsgSetSelectionRange, 0, 0, kWholeText);
+  g_shownWidth.kept = true;
+  if (DlgArgText(args, 0, g_shownWidth.text, sizeof g_shownWidth.text) < 0) g_shownWidth.text[0] = 0;
+  g_shownWidth.text[sizeof g_shownWidth.text - 1] = 0;
+  return 0;
+}
+
 // The column-width dialog: 1735 sets the width typed into its first
 // control, 1736 resets the widths, both over the command's targets. A
-// width that is refused (or is no number) is shown and the dialog stays.
+// width that is refused (or is no number) is shown and the dialog stays;
+// an OK with the width as the dialog showed it changes nothing.
 int ColumnWidthDialogApply(DlgCommandArgs* args, uint16_t id) {
   constexpr uint16_t kDialogReset = 1736;
-  if (id == kDialogReset)
+  const ShownWidth shown = g_shownWidth;
+  if (id == kDialogReset) {
+    g_shownWidth = ShownWidth{};
     return shownRefusal(walk(nullptr, [](const RangeDesc* t) -> int {
       if (t->type != kRangeDescType) return kMsgNotPlainRange;
       return RangeColWidthReset(t);
     }));
+  }
   char text[kDialogTextBytes] = "";
   if (DlgArgText(args, 0, text, sizeof text) < 0) text[0] = 0;
+  if (shown.kept && std::strcmp(text, shown.text) == 0) {
+    g_shownWidth = ShownWidth{};
+    return 0;
+  }
   long width = 0;
   bool empty = false;
   if (!dialogNumber(text, &width, &empty)) return shownRefusal(kMsgBadValue);
   if (width > kWidthMost) return shownRefusal(kMsgPlacesAbove);
-  return shownRefusal(ColWidthTargets(int(width), nullptr));
+  const int e = ColWidthTargets(int(width), nullptr);
+  if (e == 0) g_shownWidth = ShownWidth{};
+  return shownRefusal(e);
+}
+
+namespace {
+
+constexpr uint16_t kMsgSetSelection = 1031, kMsgGetSelection = 1033, kMsgGetCheck = 1024;
+constexpr int kChartKind = 1;
+constexpr uint8_t kPlainEntries = 13;   // the plain list: selectors 0 to 12
+constexpr uint8_t kSelectorDate = 2, kSelectorTime = 3;
+constexpr int kPlacesTextBytes = 16;
+
+// The entry of the plain list, in the order of the selectors, that shows
+// a format code: a kind with places by its kind, every date and every
+// time by its one entry, any other form by its code; -1 for none.
+int plainSelectorOf(uint16_t code) {
+  switch (code) {
+    case 0x72: case 0x73: case 0x74: case 0x79: case 0x7A: return kSelectorDate;
+    case 0x77: case 0x78: case 0x7B: case 0x7C: return kSelectorTime;
+    default: break;
+  }
+  for (uint8_t s = 0; s < kPlainEntries; ++s) {
+    uint8_t c = 0;
+    if (!selectorCode(s, &c)) continue;
+    const bool same = code < 0x70 ? c < 0x70 && (c & 0x70) == (code & 0x70) : c == code;
+    if (same) return s;
+  }
+  return -1;
+}
+
+// What the number-format dialog showed when it opened: an OK that finds
+// the controls as they were changes no cell.
+struct ShownFormat {
+  bool kept = false;
+  int entry = -1;
+  char places[kPlacesTextBytes] = "";
+  int check = 0;
+};
+ShownFormat g_shownFormat;
+
+int checkState(DlgControl* check, HWND owner) {
+  return check != nullptr ? int(DlgSend(check, owner, kMsgGetCheck, 0, 0, 0) & 3) : 0;
+}
+
+}  // namespace
+
+// The number-format dialog once it is shown: its list (control 0) chooses
+// the plain format of the cell pointer's format, whose place in the format
+// catalogue the format-list position tells; the places (control 1) and the
+// parentheses box (control 2) are kept as shown, with the entry.
+int NumberFormatDialogShow(DlgCommandArgs* args) {
+  constexpr uint16_t kPropFormatPosition = 833, kDesSelectionState = 0x6000;
+  g_shownFormat = ShownFormat{};
+  DlgControl* list = DlgArgControl(args, 0);
+  if (list == nullptr) return 0;
+  const HWND owner = args->dialog != nullptr ? args->dialog->window : 0;
+  int16_t position = -1;
+  if (PropertyGet(kPropFormatPosition, kDesSelectionState, &position, sizeof position) != 0) position = -1;
+  int entry = position >= 0 && position < NumFormatListCount() ? plainSelectorOf(NumFormatCodeOf(position)) : -1;
+  // For a chart the list starts at its second format.
+  if (entry >= 0 && DrawSelectionKind(CurrentSheet()) == kChartKind) --entry;
+  if (entry >= 0) DlgSend(list, owner, kMsgSetSelection, 0, uint16_t(entry), 0);
+  g_shownFormat.kept = true;
+  g_shownFormat.entry = int16_t(DlgSend(list, owner, kMsgGetSelection, 0, 0, 0));
+  if (DlgArgText(args, 1, g_shownFormat.places, sizeof g_shownFormat.places) < 0) g_shownFormat.places[0] = 0;
+  g_shownFormat.places[sizeof g_shownFormat.places - 1] = 0;
+  g_shownFormat.check = checkState(DlgArgControl(args, 2), owner);
+  return 0;
 }
 
 // The number-format dialog: 1731 applies the format chosen in its list
 // (control 0) with the decimal places of control 2 and the parentheses
 // flag of the check box after the literal, 1732 resets the format; both
-// over the command's targets, as the number-format keywords do.
+// over the command's targets, as the number-format keywords do. An OK with
+// every control as the dialog showed it changes nothing, and a box left
+// mixed leaves the cells' parentheses as they are.
 int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id) {
   constexpr uint16_t kDialogReset = 1732;
-  constexpr uint16_t kGetSelection = 1033, kGetCheck = 1024;
+  constexpr int kCheckMixed = 2;
   constexpr int kListPlain = 0, kListCurrencies = 1, kListDates = 2, kListTimes = 3;
   constexpr int kFirstDate = 13, kFirstTime = 18, kCheckAfterLiteral = 4;
   constexpr uint8_t kSelectorCurrency = 1;
   constexpr uint16_t kTextCurrencyName = 7239, kTextYes = 7173, kTextNo = 7172, kTextCurrencyBase = 14179;
   const int kind = DrawSelectionKind(CurrentSheet());
-  if (id == kDialogReset) return shownRefusal(FormatResetTargets(nullptr, kind));
+  const ShownFormat shown = g_shownFormat;
+  if (id == kDialogReset) {
+    g_shownFormat = ShownFormat{};
+    return shownRefusal(FormatResetTargets(nullptr, kind));
+  }
   DlgControl* list = DlgArgControl(args, 0);
   if (list == nullptr) return 0;
   const HWND owner = args->dialog != nullptr ? args->dialog->window : 0;
-  const int index = int16_t(DlgSend(list, owner, kGetSelection, 0, 0, 0));
+  const int index = int16_t(DlgSend(list, owner, kMsgGetSelection, 0, 0, 0));
+  char text[kDialogTextBytes] = "";
+  if (DlgArgText(args, 2, text, sizeof text) < 0) text[0] = 0;
+  const int checked = checkState(DlgArgControl(args, kCheckAfterLiteral), owner);
+  if (shown.kept && index == shown.entry && checked == shown.check && std::strcmp(text, shown.places) == 0) {
+    g_shownFormat = ShownFormat{};
+    return 0;
+  }
   if (index < 0) return 0;
   NumberFormatRequest q;
   q.currency = CurrencyDefaultIndex() - 1;
@@ -488,18 +620,16 @@ int NumberFormatDialogApply(DlgCommandArgs* args, uint16_t id) {
     case kListTimes: q.selector = uint8_t(kFirstTime + index); break;
     default: return 0;
   }
-  char text[kDialogTextBytes] = "";
-  if (DlgArgText(args, 2, text, sizeof text) < 0) text[0] = 0;
   long places = 0;
   bool empty = false;
   uint8_t code = 0;
   if (dialogNumber(text, &places, &empty)) q.places = int(places);
   else if (!empty) return shownRefusal(kMsgBadValue);
   else if (selectorCode(q.selector, &code) && code == 0x20) q.places = CurrencyPlaces(q.currency + 1);
-  DlgControl* check = DlgArgControl(args, kCheckAfterLiteral);
-  const bool parentheses = check != nullptr && (DlgSend(check, owner, kGetCheck, 0, 0, 0) & 1) != 0;
-  q.flag9 = parentheses ? 1 : 0;
+  const bool parentheses = (checked & 1) != 0;
+  q.flag9 = checked == kCheckMixed ? kFlagUnchanged : parentheses ? 1 : 0;
   if (const int e = NumberFormatTargets(q, nullptr, kind)) return shownRefusal(e);
+  g_shownFormat = ShownFormat{};
   // A currency chosen is recorded with its name.
   if (currency > 0) {
     const char* name = TextById(uint16_t(kTextCurrencyBase + currency));

@@ -531,8 +531,10 @@ bool DialogCommand(uint16_t id, DlgCommandArgs* args, int32_t* result) {
     case 1729: *result = SetAsError(QueryRangeDialogApply(args)); return true;
     case 1730: *result = DrawSelectionKind(CurrentSheet()); return true;
     case 1731: case 1732: *result = NumberFormatDialogApply(args, id); return true;
+    case 1835: *result = NumberFormatDialogShow(args); return true;
     case 1733: case 1734: *result = ProtectRangeApply(args, id); return true;
     case 1735: case 1736: *result = ColumnWidthDialogApply(args, id); return true;
+    case 1836: *result = ColumnWidthDialogShow(args); return true;
     case 1737: case 1738: *result = InsertDeleteApply(args, id); return true;
     case 1739: *result = UnitPrefixSplit(args); return true;
     case 1740: *result = UnitPrefixJoin(args); return true;

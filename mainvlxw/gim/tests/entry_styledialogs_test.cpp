@@ -1,6 +1,6 @@
 // The Style menu's dialogs in the started program, opened from the menu as
-// the frame hears it: Style > Number Format lists the plain formats, and
-// its OK gives the cell pointer's cell the chosen format, places and
+// the frame hears it: Style > Number Format lists the plain formats, the
+// cell pointer's chosen, and its OK gives the cell pointer's cell the chosen format, places and
 // parentheses flag; Style > Column Width sets the width typed for the cell
 // pointer's column; Reset goes back to the sheet's defaults; Escape and
 // Cancel change nothing; a refused value is shown and the dialog stays.
@@ -80,7 +80,7 @@ TEST(EntryStyleDialogs, TheStyleMenuOpensTheFormatDialogsAndTheirOkFormatsTheCel
   ASSERT_TRUE(StartWithTheSheetFocused());
   const uint32_t start = A1Format();
   {
-    SCOPED_TRACE("Style > Number Format lists the plain formats, Fixed with two places chosen");
+    SCOPED_TRACE("Style > Number Format lists the plain formats, the cell's General chosen, no places");
     Menu(kStyleNumber);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr);
@@ -88,8 +88,8 @@ TEST(EntryStyleDialogs, TheStyleMenuOpensTheFormatDialogsAndTheirOkFormatsTheCel
     EXPECT_EQ(ListTexts(h), (std::vector<std::string>{"Automatic", "Currency", "Date", "Time", "Fixed",
                                                        "Scientific", "Comma", "General", "+/-", "Percent",
                                                        "Text", "Hidden", "Label"}));
-    EXPECT_EQ(SendMessage(GetDlgItem(h->window, kList), LB_GETCURSEL, 0, 0), 4);
-    EXPECT_EQ(FieldText(h, kPlaces), "2");
+    EXPECT_EQ(SendMessage(GetDlgItem(h->window, kList), LB_GETCURSEL, 0, 0), 7);
+    EXPECT_EQ(FieldText(h, kPlaces), "");
     EXPECT_FALSE(Checked(h, kParentheses));
     Capture(h, "numberformat_dialog");
     SCOPED_TRACE("Escape leaves the dialog and formats nothing");
@@ -136,6 +136,7 @@ TEST(EntryStyleDialogs, TheStyleMenuOpensTheFormatDialogsAndTheirOkFormatsTheCel
     Menu(kStyleNumber);
     DlgHeader* h = OpenDialog();
     ASSERT_NE(h, nullptr);
+    ChooseFormat(h, 4);
     TypeInto(h, kPlaces, "16");
     // The refusal's message waits for a key; the key is typed ahead.
     Press(VK_RETURN);
