@@ -46,7 +46,7 @@ TEST(EntrySamples, TheStyleDialogsSamplesFollowWhatTheUserPicks) {
   Chars("1234.56");
   Keys({VK_RETURN});
   {
-    SCOPED_TRACE("the number-format sample starts with the cell's value as fixed, two places");
+    SCOPED_TRACE("the number-format sample starts with the cell's value in the cell's format, General");
     DlgHeader* h = MenuDialog(kStyleNumber);
     ASSERT_NE(h, nullptr);
     const HWND window = GetDlgItem(h->window, kNumberSample);
@@ -61,10 +61,12 @@ TEST(EntrySamples, TheStyleDialogsSamplesFollowWhatTheUserPicks) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(int(r->initialised), 1);
     EXPECT_EQ(int(r->fromCell), 1);
-    EXPECT_EQ(int(r->position), 2);
-    EXPECT_EQ(int(r->format), 0x02);
+    EXPECT_EQ(int(r->position), 5);
+    EXPECT_EQ(r->format & 0x7F, 0x71);
     EXPECT_STREQ(r->text, "1234.56");
     Capture(h, "numberformat_sample");
+    // The formats with places are picked with two.
+    TypeInto(h, kPlaces, "2");
     struct Case {
       int entry;
       int position;

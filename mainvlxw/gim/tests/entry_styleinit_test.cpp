@@ -168,7 +168,7 @@ TEST(EntryStyleInit, TheStyleDialogsShowTheCellsOwnValuesAndAnOkAtOnceChangesNot
     h = MenuDialog(kStyleLines);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(FieldText(h, kTextColour), "4");
-    EXPECT_EQ(FieldText(h, kBackground), "5") << "the background the background command set";
+    EXPECT_EQ(FieldText(h, kBackground), "5") << "the background the cell is filled with";
     Click(h, IDOK);
     Settle();
     EXPECT_EQ(A1Word(), word);
