@@ -105,9 +105,29 @@ struct CellBorders {
 };
 CellBorders StyleBorders(const StyleRecord& s);
 
-// HighlightUpdate: the pane's highlight over the active range of the
-// selection (inverted) and the frame of the cell pointer.
+// HighlightUpdate: the pane's highlight built anew (the selected ranges on
+// its sheet, the range being pointed, the cell pointer's frame and, with the
+// standard frame, its column letter and row number) and only what differs
+// from the kept region inverted; the pane keeps the new region.
+// HighlightErase: the kept region inverted once and emptied. HighlightCut:
+// a rectangle taken out of the kept region without drawing (it was painted
+// over). HighlightToggleAll: the selection cleared when asked, then every
+// pane's highlight erased, the current pane's last. HighlightOff: no
+// highlight until HighlightOn, which draws it again and asks for a full
+// repaint of the next paint.
 void HighlightUpdate(int pane);
+void HighlightErase(int pane);
+void HighlightCut(const RECT* rect, int pane);
+void HighlightToggleAll(int clear);
+void HighlightOff();
+void HighlightOn();
+// RangePixelRect: the device rectangle of columns c1-c2 and rows r1-r2 in
+// the pane as laid out (whole rows from the row numbers, whole columns from
+// the column letters); with `order` the corners are sorted first.
+// RangeInPane: the working sheet lies in the range's sheets and the range
+// overlaps the rows and columns the laid-out pane shows.
+void RangePixelRect(RECT* rect, int pane, int c1, int r1, int c2, int r2, int order);
+int RangeInPane(const RangeDesc* desc);
 // HighlightRegion: the current window's highlight region of a pane (what
 // shows highlighted on the screen), 0 without one. HighlightRegionScroll:
 // the region moved with a scroll of the picture and cut to the scrolled area.

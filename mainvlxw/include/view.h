@@ -405,7 +405,7 @@ void TabStripBlocksFree(TabStripRec* strip);
 // The multi-range selection: its sheets renumbered, and cleared.
 struct MultiRangeSel;
 void SelectionSheetsShift(MultiRangeSel* selection, int firstSheet, int delta);
-void MultiRangeSelectionClear();
+void SelectionClearEntry();
 // The display layer's pending painter.
 void DisplayPendingPaint();
 // Cell-pointer movement by screens: rows (n screens down, negative up) and
@@ -426,8 +426,12 @@ void ModeCursorShow();                       // the program's current cursor aga
 HCURSOR* ModeCursorTable();                  // 14 entries
 int PaletteCustomTest();
 // Cell-pointer movement: the view scroll, its settling, the first column
-// of a span that ends at a column, the title bounds.
+// of a span that ends at a column, the title bounds. ViewColumnsScroll and
+// ViewRowsScroll move the left column or the top row alone (ViewScrollBy is
+// the two), pulling the pointer along unless the view is kept.
 uint32_t ViewScrollBy(int columns, int rows);
+void ViewColumnsScroll(int columns);
+void ViewRowsScroll(int rows);
 void ViewScrollSettle();
 int SpanStartEndingAt(int column, int width);
 void TitleBoundsRecompute();

@@ -102,9 +102,13 @@ enum : uint8_t {
   kView3Frozen = 0x08,
   kView3NestedPass = 0x10,
   kView3Changed = 0x20,
+  kView3HighlightOff = 0x80,   // no highlight shown (HighlightOff)
   // fourth
   kView4FreezePending = 0x01,
   kView4PlaceSuppress = 0x02,
+  // The same bit read by the highlight: the range being pointed is drawn as
+  // an outline.
+  kView4PointOutline = 0x02,
 };
 
 inline PaneRec* ViewPane(WindowViewRec* v, int i) { return &v->panes[i]; }

@@ -1,60 +1,229 @@
-// The least form of the pane's highlight: the active range inverted and the
-// cell pointer framed, drawn straight onto the screen (never recorded).
+// The pane's highlight: the selected ranges, the range being pointed and
+// the cell pointer drawn as a frame. Each pane keeps as a region what shows
+// inverted on the screen; an update builds the new region and inverts only
+// the exclusive-or of the two, so a pointer step flips two small frames and
+// nothing else. The painter cuts what it painted afresh out of the kept
+// region first (the inversion there went with the old pixels).
 #include <win/gdi.h>
+#include <win/user.h>
 
 #include <algorithm>
-#include <array>
-#include <map>
+#include <utility>
 
 #include "cellmetrics.h"
 #include "cellpaint.h"
 #include "devops.h"
+#include "drawobj.h"
+#include "objplace.h"
+#include "sheetdisp.h"
+#include "dispdefaults.h"
+#include "dispsvc.h"
 #include "drawxform.h"
 #include "rangedesc.h"
+#include "selection.h"
 #include "view.h"
+#include "viewkeys.h"
 #include "viewrec.h"
 
 namespace {
 
-struct Box {
-  int x0, y0, x1, y1;
-};
+constexpr int kLastSheetRow = kRowCount - 1;
 
-Box CellsBox(int c0, int r0, int c1, int r1) {
+// The pointer frame and the pointed outline: the inner rectangle is inset
+// this far from the cell's edges.
+constexpr int kInsetNear = 3, kInsetFar = 2;
+// The pointer's column letter and row number: their frames' insets.
+constexpr int kFrameInsetNear = 2, kFrameInsetFar = 3;
+
+WorksheetViewRecord* View() { return WindowSheetView(CurrentWorksheetWindow()); }
+
+bool Pointing() { return (g_currentView.flags[1] & kView2Point) != 0; }
+bool RangeBeingPointed() {
+  return Pointing() && (g_currentView.flags[1] & (kView2PointAnchored | kView2PointFree)) != 0;
+}
+bool HighlightIsOff() { return (g_currentView.flags[2] & kView3HighlightOff) != 0; }
+
+void RegionAddRect(HRGN to, int x0, int y0, int x1, int y1, int mode) {
+  if (x1 <= x0 || y1 <= y0) return;
+  HRGN r = CreateRectRgn(x0, y0, x1, y1);
+  CombineRgn(to, to, r, mode);
+  DeleteObject(r);
+}
+
+// A frame: the outer rectangle less one inset into it.
+void RegionAddFrame(HRGN to, const RECT& outer, int near, int far, int mode) {
+  if (outer.right <= outer.left || outer.bottom <= outer.top) return;
+  HRGN f = CreateRectRgn(outer.left, outer.top, outer.right, outer.bottom);
+  const int l = outer.left + near, t = outer.top + near;
+  const int r = std::max(l, int(outer.right) - far), b = std::max(t, int(outer.bottom) - far);
+  RegionAddRect(f, l, t, r, b, RGN_DIFF);
+  CombineRgn(to, to, f, mode);
+  DeleteObject(f);
+}
+
+// The pixel spans of columns lo..hi in the laid-out pane: the part inside
+// the title columns and the part from the left column on, each clipped to
+// where it shows (a column scrolled off behind the titles shows nowhere).
+struct Span {
+  int a, b;
+};
+int Spans(int lo, int hi, bool columns, Span out[2]) {
   const PaneMetrics& m = g_paneLayoutMetrics;
-  Box b{ColumnLeftX(c0), RowTopY(r0), ColumnLeftX(c1) + ColumnWidthUnits(c1), RowTopY(r1) + WorkRowHeightUnits(r1)};
-  b.x0 = std::max<int>(b.x0, m.xc);
-  b.y0 = std::max<int>(b.y0, m.yc);
-  b.x1 = std::min<int>(b.x1, m.x1);
-  b.y1 = std::min<int>(b.y1, m.y1);
-  return b;
+  const PaneDrawRec& d = PaneDrawRecords()[std::clamp<int>(m.pane, 0, kPaneCount - 1)];
+  const int titleFirst = columns ? d.firstTitleColumn : d.firstTitleRow;
+  const int titles = columns ? d.titleColumns : d.titleRows;
+  const int first = columns ? d.leftColumn : d.topRow;
+  const int nearEdge = columns ? m.xc : m.yc, scrollEdge = columns ? m.xs : m.ys, farEdge = columns ? m.x1 : m.y1;
+  auto at = [&](int k) { return columns ? ColumnLeftX(k) : RowTopY(k); };
+  auto size = [&](int k) { return columns ? ColumnWidthUnits(k) : WorkRowHeightUnits(k); };
+  int n = 0;
+  if (titles > 0) {
+    const int a = std::max(lo, titleFirst), b = std::min(hi, titleFirst + titles - 1);
+    if (a <= b) {
+      const int x0 = std::max(at(a), nearEdge), x1 = std::min(at(b) + size(b), scrollEdge);
+      if (x1 > x0) out[n++] = Span{x0, x1};
+    }
+  }
+  const int a = std::max(lo, first);
+  if (a <= hi) {
+    const int x0 = std::max(at(a), scrollEdge), x1 = std::min(at(hi) + size(hi), farEdge);
+    if (x1 > x0) out[n++] = Span{x0, x1};
+  }
+  return n;
 }
 
-}  // namespace
+// The range's cells in the laid-out pane as a region (empty when none
+// shows); whole rows reach into the row numbers, whole columns into the
+// column letters.
+void RangeRegionAdd(HRGN to, int c0, int r0, int c1, int r1, int mode) {
+  const PaneMetrics& m = g_paneLayoutMetrics;
+  Span xs[2], ys[2];
+  const int nx = Spans(c0, c1, true, xs), ny = Spans(r0, r1, false, ys);
+  HRGN range = CreateRectRgn(0, 0, 0, 0);
+  for (int i = 0; i < nx; ++i) {
+    if (c0 == 0 && c1 == kLastColumn && i == 0) xs[i].a = m.x0;
+    for (int j = 0; j < ny; ++j) {
+      int y0 = ys[j].a;
+      if (r0 == 0 && r1 == kLastSheetRow && j == 0) y0 = m.y0;
+      RegionAddRect(range, xs[i].a, y0, xs[i].b, ys[j].b, RGN_OR);
+    }
+  }
+  CombineRgn(to, to, range, mode);
+  DeleteObject(range);
+}
 
-namespace {
+// The one cell's rectangle in the pane, empty when it does not show.
+RECT CellRect(int column, int row) {
+  Span xs[2], ys[2];
+  if (Spans(column, column, true, xs) == 0 || Spans(row, row, false, ys) == 0) return RECT{0, 0, 0, 0};
+  const RECT r{static_cast<int16_t>(xs[0].a), static_cast<int16_t>(ys[0].a), static_cast<int16_t>(xs[0].b),
+               static_cast<int16_t>(ys[0].b)};
+  return r;
+}
 
-// The cell whose frame was drawn last, per pane: what a later paint that
-// leaves part of the picture as it was must take away again.
-struct Framed {
-  bool valid = false;
-  int sheet = 0, column = 0, row = 0;
+bool SheetInRange(int sheet, CellAddr a, CellAddr b) {
+  const int s0 = int(std::min(CellAddrSheet(a), CellAddrSheet(b))), s1 = int(std::max(CellAddrSheet(a), CellAddrSheet(b)));
+  return sheet >= s0 && sheet <= s1;
+}
+
+struct Corners {
+  int c0, r0, c1, r1;
 };
-std::map<const WindowRec*, std::array<Framed, kPaneCount>> g_framed;
+Corners Sorted(CellAddr a, CellAddr b) {
+  return Corners{int(std::min(CellAddrColumn(a), CellAddrColumn(b))), int(std::min(CellAddrRow(a), CellAddrRow(b))),
+                 int(std::max(CellAddrColumn(a), CellAddrColumn(b))), int(std::max(CellAddrRow(a), CellAddrRow(b)))};
+}
 
-void FrameInvert(HDC dc, const Box& b) {
-  if (b.x1 - b.x0 <= 4 || b.y1 - b.y0 <= 4) return;
-  const int w = b.x1 - b.x0, h = b.y1 - b.y0;
-  PatBlt(dc, b.x0, b.y0, w, 2, DSTINVERT);
-  PatBlt(dc, b.x0, b.y1 - 2, w, 2, DSTINVERT);
-  PatBlt(dc, b.x0, b.y0 + 2, 2, h - 4, DSTINVERT);
-  PatBlt(dc, b.x1 - 2, b.y0 + 2, 2, h - 4, DSTINVERT);
+// The area's device context: the window keeps one, or one is borrowed.
+class AreaDc {
+ public:
+  AreaDc() {
+    const WindowRec* w = CurrentWorksheetWindow();
+    if (!w || !w->children || !w->children->area) return;
+    area_ = w->children->area;
+    dc_ = w->children->areaDc;
+    if (!dc_) {
+      dc_ = GetDC(area_);
+      borrowed_ = true;
+    }
+    // Whatever the last drawing clipped to, the inversion reaches the pane.
+    SelectClipRgn(dc_, 0);
+  }
+  ~AreaDc() {
+    if (!dc_) return;
+    SelectClipRgn(dc_, 0);
+    Device().clipCache[0] = -1;
+    if (borrowed_) ReleaseDC(area_, dc_);
+  }
+  AreaDc(const AreaDc&) = delete;
+  AreaDc& operator=(const AreaDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND area_ = 0;
+  HDC dc_ = 0;
+  bool borrowed_ = false;
+};
+
+// The working widths and rows of the pane's sheet, as the painter loads
+// them, for a pane laid out outside a paint.
+void PaneGeometryLoad(int pane) {
+  PaneLayoutCompute(pane + 1);
+  const PaneRec& pr = g_currentView.panes[pane];
+  if (!(pr.flags & kPaneShowsSheet)) return;
+  const SheetViewPos* p = SheetPositionSelect(pr.sheet, g_paneLayoutMetrics.secondOfTwo);
+  WorkWidthsLoad(p->widths);
+  WorkRowMetrics rm = WorkRowMetricsGet();
+  rm.sheet = pr.sheet;
+  rm.individual = true;
+  WorkRowMetricsSet(rm);
+}
+
+void CurrentPaneRestore() {
+  PaneGeometryLoad(CurrentPaneIndex());
+  CurrentPositionSelect();
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ geometry
+
+void RangePixelRect(RECT* rect, int pane, int c1, int r1, int c2, int r2, int order) {
+  if (!rect) return;
+  if (g_paneLayoutMetrics.pane != pane) PaneLayoutCompute(pane + 1);
+  if (order) {
+    if (c1 > c2) std::swap(c1, c2);
+    if (r1 > r2) std::swap(r1, r2);
+  }
+  const PaneMetrics& m = g_paneLayoutMetrics;
+  int left = ColumnLeftX(c1), top = RowTopY(r1);
+  if (c1 == 0 && c2 == kLastColumn) left = m.x0;
+  if (r1 == 0 && r2 == kLastSheetRow) top = m.y0;
+  const int right = std::min<int>(ColumnLeftX(c2) + ColumnWidthUnits(c2), m.x1);
+  const int bottom = std::min<int>(RowTopY(r2) + WorkRowHeightUnits(r2), m.y1);
+  *rect = RECT{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+               static_cast<int16_t>(bottom)};
+}
+
+int RangeInPane(const RangeDesc* desc) {
+  if (!desc) return 0;
+  const PaneDrawRec& d = PaneDrawRecords()[std::clamp<int>(g_paneLayoutMetrics.pane, 0, kPaneCount - 1)];
+  if (!SheetInRange(WorkSheetNumber(), desc->start, desc->end)) return 0;
+  const Corners k = Sorted(desc->start, desc->end);
+  auto overlaps = [](int lo, int hi, int a, int b) { return lo <= b && hi >= a; };
+  // The frozen titles show besides the scrolled cells.
+  const bool rows = overlaps(k.r0, k.r1, d.topRow, d.topRow + d.rowEnd) ||
+                    (d.titleRows > 0 && overlaps(k.r0, k.r1, d.firstTitleRow, d.firstTitleRow + d.titleRows - 1));
+  const bool columns =
+      overlaps(k.c0, k.c1, d.leftColumn, d.leftColumn + d.columnEnd) ||
+      (d.titleColumns > 0 && overlaps(k.c0, k.c1, d.firstTitleColumn, d.firstTitleColumn + d.titleColumns - 1));
+  return rows && columns ? 1 : 0;
+}
+
+// ------------------------------------------------------------ the kept regions
 
 HRGN HighlightRegion(int pane) {
-  WorksheetViewRecord* wv = WindowSheetView(CurrentWorksheetWindow());
+  WorksheetViewRecord* wv = View();
   if (!wv || pane < 0 || pane >= kPaneCount) return 0;
   return wv->selection.highlight[pane];
 }
@@ -69,78 +238,159 @@ void HighlightRegionScroll(int pane, int dx, int dy, const RECT& area) {
   DeleteObject(a);
 }
 
+void HighlightCut(const RECT* rect, int pane) {
+  HRGN h = HighlightRegion(pane);
+  if (!h || !rect) return;
+  RegionAddRect(h, rect->left, rect->top, rect->right, rect->bottom, RGN_DIFF);
+}
+
+void HighlightErase(int pane) {
+  HRGN h = HighlightRegion(pane);
+  if (!h) return;
+  RECT box;
+  if (GetRgnBox(h, &box) == NULLREGION) return;
+  AreaDc dc;
+  if (dc.get()) InvertRgn(dc.get(), h);
+  SetRectRgn(h, 0, 0, 0, 0);
+}
+
 void HighlightUpdate(int pane) {
-  const DeviceState& d = Device();
-  if (!d.dc || !DeviceIsScreen()) return;
-  if (pane < 0 || pane >= kPaneCount || !(g_currentView.panes[pane].flags & kPaneShowsSheet)) return;
-  const PaneDrawRec& r = PaneDrawRecords()[pane];
+  WorksheetViewRecord* wv = View();
+  if (!wv || pane < 0 || pane >= kPaneCount) return;
+  const PaneRec& pr = g_currentView.panes[pane];
+  HRGN kept = wv->selection.highlight[pane];
+  HRGN next = wv->options.scratch[0];
+  HRGN work = wv->options.scratch[1];
+  if (!kept || !next || !work) return;
+  // Laid out afresh: the pane's drawing record holds the pointer as it is.
+  PaneGeometryLoad(pane);
   const PaneMetrics& m = g_paneLayoutMetrics;
-  // What was painted afresh is the drawing's clip; the rest of the cell area
-  // kept its pixels, highlight included.
-  int16_t c[4];
-  ClipGet(c);
-  HRGN cells = CreateRectRgn(m.xc, m.yc, m.x1, m.y1);
-  HRGN fresh = CreateRectRgn(std::max<int>(c[0], m.xc), std::max<int>(c[1], m.yc), std::min<int>(c[2] + 1, m.x1),
-                             std::min<int>(c[3] + 1, m.y1));
-  if (c[0] > c[2] || c[1] > c[3]) SetRectRgn(fresh, 0, 0, 0, 0);
-  HRGN kept = CreateRectRgn(0, 0, 0, 0);
-  CombineRgn(kept, cells, fresh, RGN_DIFF);
-  SelectClipRgn(d.dc, fresh);
-  // Every selected range on the pane's sheet, as one region: ranges that
-  // overlap show inverted once.
-  HRGN selected = CreateRectRgn(0, 0, 0, 0);
-  bool any = false;
-  RangeDesc range{};
-  uint16_t cursor = 0;
-  for (int start = 1; SelectionRangeNext(start, &cursor, &range); start = 0) {
-    const int s0 = int(CellAddrSheet(range.start)), s1 = int(CellAddrSheet(range.end));
-    if (r.sheet < s0 || r.sheet > s1) continue;
-    const Box b = CellsBox(int(CellAddrColumn(range.start)), int(CellAddrRow(range.start)), int(CellAddrColumn(range.end)),
-                           int(CellAddrRow(range.end)));
-    if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
-    HRGN box = CreateRectRgn(b.x0, b.y0, b.x1, b.y1);
-    CombineRgn(selected, selected, box, RGN_OR);
-    DeleteObject(box);
-    any = true;
+  const PaneDrawRec& d = PaneDrawRecords()[pane];
+  SetRectRgn(next, 0, 0, 0, 0);
+  if ((pr.flags & kPaneShowsSheet) && !HighlightIsOff()) {
+    const int sheet = pr.sheet;
+    // 1. Every selected range on the pane's sheet.
+    RangeDesc range{};
+    uint16_t cursor = 0;
+    const bool selected = SelectionRangeNext(1, &cursor, nullptr) != 0;
+    cursor = 0;
+    for (int start = 1; SelectionRangeNext(start, &cursor, &range); start = 0) {
+      if (!RangeInPane(&range) || !SheetInRange(sheet, range.start, range.end)) continue;
+      const Corners k = Sorted(range.start, range.end);
+      RangeRegionAdd(next, k.c0, k.r0, k.c1, k.r1, RGN_OR);
+    }
+    // 2. The range being pointed, from the anchor to the pointer.
+    const CellAddr pointer = CellPointerAddress();
+    const CellAddr anchor = RangeBeingPointed() ? AnchorAddressGet() : pointer;
+    if (RangeBeingPointed() && SheetInRange(sheet, anchor, pointer)) {
+      const Corners k = Sorted(anchor, pointer);
+      if (g_currentView.flags[3] & kView4PointOutline) {
+        // An outline: the rectangle less the one inset into it.
+        SetRectRgn(work, 0, 0, 0, 0);
+        RangeRegionAdd(work, k.c0, k.r0, k.c1, k.r1, RGN_OR);
+        RECT box;
+        if (GetRgnBox(work, &box) != NULLREGION) {
+          const int l = box.left + kInsetNear, t = box.top + kInsetNear;
+          RegionAddRect(work, l, t, std::max(l, int(box.right) - kInsetFar), std::max(t, int(box.bottom) - kInsetFar),
+                        RGN_DIFF);
+        }
+        CellAddr activeEnd = kSelEntryFree;
+        SelectionActiveRaw(nullptr, &activeEnd);
+        const bool exclusive = selected && activeEnd != kSelEntryFree && activeEnd >= pointer;
+        CombineRgn(next, next, work, exclusive ? RGN_XOR : RGN_OR);
+      } else {
+        RangeRegionAdd(next, k.c0, k.r0, k.c1, k.r1, RGN_OR);
+      }
+    }
+    // 3. The cell pointer as a frame (a split window's other pane shows it
+    //    whole), on the pointer's sheet or, while pointing, the anchor's.
+    const int pointerSheet = int(CellAddrSheet(RangeBeingPointed() ? anchor : pointer));
+    if (sheet == pointerSheet || sheet == int(CellAddrSheet(pointer))) {
+      const RECT cell = CellRect(d.pointerColumn, d.pointerRow);
+      if (cell.right > cell.left && cell.bottom > cell.top) {
+        RegionAddRect(next, cell.left + 1, cell.top + 1, cell.right, cell.bottom, RGN_OR);
+        const bool whole = g_currentView.paneCount == 2 && pane != CurrentPaneIndex();
+        if (!whole) {
+          const int l = cell.left + kInsetNear, t = cell.top + kInsetNear;
+          RegionAddRect(next, l, t, std::max(l, int(cell.right) - kInsetFar), std::max(t, int(cell.bottom) - kInsetFar),
+                        RGN_XOR);
+        }
+        // 4. The pointer's column letter and row number, framed too.
+        if (wv->options.frameKind == kFrameStandard) {
+          if (m.yc > m.y0) RegionAddFrame(next, RECT{cell.left, m.y0, cell.right, m.yc}, kFrameInsetNear, kFrameInsetFar, RGN_OR);
+          if (m.xc > m.x0) RegionAddFrame(next, RECT{m.x0, cell.top, m.xc, cell.bottom}, kFrameInsetNear, kFrameInsetFar, RGN_OR);
+        }
+      }
+    }
+    // Find mode shows its record as one inverted row across its table, the
+    // pointer's frame standing out of it.
+    const FindDisplayState& find = FindDisplayCurrent();
+    if (find.active && find.columns && int(CellAddrSheet(find.start)) == sheet) {
+      const int fc = int(CellAddrColumn(find.start)), fr = int(CellAddrRow(find.start));
+      RangeRegionAdd(next, fc, fr, std::min(fc + find.columns - 1, int(kLastColumn)), fr, RGN_XOR);
+    }
+    // 5. The drawn objects over the cells hide what lies under them: the
+    //    cells' part is cut down by them, the frame's part kept aside.
+    SetRectRgn(work, m.xc, m.yc, m.x1, m.y1);
+    HRGN frame = CreateRectRgn(m.x0, m.y0, m.x1, m.y1);
+    CombineRgn(frame, frame, work, RGN_DIFF);
+    CombineRgn(frame, frame, next, RGN_AND);
+    CombineRgn(next, next, work, RGN_AND);
+    SheetDisplayRec* record = SheetDisplayRecord(sheet);
+    if (record && record->objects && !(record->flags & kDisplayObjectsHidden)) {
+      const int working = WorkSheetNumber();
+      if (const SheetViewPos* pos = PanePositionSelect(pane)) AnchorOriginSet(pos->topRow, pos->leftColumn, sheet);
+      for (DrawObject* o = record->objects; o != nullptr; o = o->next) ObjectRegionExclude(o, next, 0);
+      WorkSheetSelect(working);
+      if (pane == CurrentPaneIndex()) CurrentPositionSelect();
+    }
+    CombineRgn(next, next, frame, RGN_OR);
+    DeleteObject(frame);
   }
-  if (any) InvertRgn(d.dc, selected);
-  if (HRGN h = HighlightRegion(pane)) {
-    // The pane's highlight region is what shows inverted now: the part of
-    // the ranges painted afresh and what a scroll kept of the old one.
-    HRGN now = CreateRectRgn(0, 0, 0, 0);
-    CombineRgn(now, selected, fresh, RGN_AND);
-    CombineRgn(h, h, kept, RGN_AND);
-    CombineRgn(h, h, now, RGN_OR);
-    DeleteObject(now);
+  // 6. Only what changed flips; the pane keeps the new region. What it kept
+  //    outside the pane now belongs to what is drawn there.
+  SetRectRgn(work, m.x0, m.y0, m.x1, m.y1);
+  CombineRgn(kept, kept, work, RGN_AND);
+  CombineRgn(work, kept, next, RGN_XOR);
+  RECT box;
+  if (GetRgnBox(work, &box) != NULLREGION) {
+    AreaDc dc;
+    if (dc.get()) InvertRgn(dc.get(), work);
   }
-  DeleteObject(selected);
-  // Find mode shows its record as one inverted row across its table.
-  const FindDisplayState& find = FindDisplayCurrent();
-  if (find.active && find.columns && int(CellAddrSheet(find.start)) == r.sheet) {
-    const int fc = int(CellAddrColumn(find.start)), fr = int(CellAddrRow(find.start));
-    const Box b = CellsBox(fc, fr, fc + find.columns - 1, fr);
-    if (b.x1 > b.x0 && b.y1 > b.y0) PatBlt(d.dc, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, DSTINVERT);
+  wv->selection.highlight[pane] = next;
+  wv->options.scratch[0] = kept;
+  // 7. The pointer's move is shown.
+  if (pane == CurrentPaneIndex()) {
+    SheetViewPos* p = CurrentPositionSelect();
+    p->posFlags = static_cast<uint8_t>(p->posFlags & ~kPosPointerMoved);
   }
-  Framed& last = g_framed[CurrentWorksheetWindow()][static_cast<size_t>(pane)];
-  const bool current = pane == CurrentPaneIndex();
-  const bool moved = !last.valid || last.sheet != r.sheet || last.column != r.pointerColumn || last.row != r.pointerRow;
-  if (last.valid && (moved || !current)) {
-    // The old frame, where it was not painted over, goes away.
-    SelectClipRgn(d.dc, kept);
-    if (last.sheet == r.sheet) FrameInvert(d.dc, CellsBox(last.column, last.row, last.column, last.row));
-    last.valid = false;
+}
+
+void HighlightToggleAll(int clear) {
+  if (clear) SelectionListClear();
+  const int current = CurrentPaneIndex();
+  for (int pane = 0; pane < std::clamp<int>(g_currentView.paneCount, 1, kPaneCount); ++pane) {
+    if (pane == current || !(g_currentView.panes[pane].flags & kPaneShowsSheet)) continue;
+    PaneLayoutCompute(pane + 1);
+    HighlightErase(pane);
   }
-  if (current) {
-    // Inverted, so that it shows inside the inverted range too; where the
-    // old frame was kept it is already there.
-    SelectClipRgn(d.dc, moved ? cells : fresh);
-    FrameInvert(d.dc, CellsBox(r.pointerColumn, r.pointerRow, r.pointerColumn, r.pointerRow));
-    last = Framed{true, r.sheet, r.pointerColumn, r.pointerRow};
-  }
-  DeleteObject(cells);
-  DeleteObject(fresh);
-  DeleteObject(kept);
-  // The device's clip cache no longer says what is selected.
-  SelectClipRgn(d.dc, 0);
-  Device().clipCache[0] = -1;
+  PaneLayoutCompute(current + 1);
+  HighlightErase(current);
+  CurrentPositionSelect();
+}
+
+void HighlightOff() {
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] | kView3HighlightOff);
+  HighlightToggleAll(0);
+}
+
+void HighlightOn() {
+  g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] & ~kView3HighlightOff);
+  for (int pane = 0; pane < std::clamp<int>(g_currentView.paneCount, 1, kPaneCount); ++pane)
+    if (g_currentView.panes[pane].flags & kPaneShowsSheet) {
+      PaneGeometryLoad(pane);
+      HighlightUpdate(pane);
+    }
+  CurrentPaneRestore();
+  RepaintFullRequest();
 }

@@ -255,7 +255,9 @@ int WorksheetWindowScroll(WindowRec* r) {
       [[fallthrough]];
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      SheetViewRequest(vertical ? 14 : 13, r->scrollCode, &r->scrollThumb);
+      // The count or thumb position itself travels in the pointer word.
+      SheetViewRequest(vertical ? 14 : 13, r->scrollCode,
+                       reinterpret_cast<void*>(static_cast<intptr_t>(r->scrollThumb)));
       break;
     case SB_PAGEUP:
     case SB_PAGEDOWN: {
@@ -998,7 +1000,7 @@ uint32_t VisiblePanesWalk(int (*routine)(int sheet, const RangeBounds* range)) {
 
 void ViewFullRefresh() {
   ViewStateRecompute();
-  MultiRangeSelectionClear();
+  SelectionClearEntry();
   g_currentView.flags[2] = static_cast<uint8_t>(g_currentView.flags[2] | kView3Changed);
   WindowRec* current = CurrentWorksheetWindow();
   ForEachWindow([&](int, WindowRec* r) {

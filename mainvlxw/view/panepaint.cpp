@@ -83,6 +83,13 @@ void Fill(int x0, int y0, int x1, int y1, int16_t colour) {
   o.rectangle(static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1), static_cast<int16_t>(y1), 0);
 }
 
+// What the screen's pane gets painted over loses its highlight there.
+void PaintedOver(int x0, int y0, int x1, int y1) {
+  if (x1 <= x0 || y1 <= y0 || !DeviceIsScreen()) return;
+  const RECT r{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1), static_cast<int16_t>(y1)};
+  HighlightCut(&r, g_paneLayoutMetrics.pane);
+}
+
 uint8_t FrameKind() {
   const WorksheetViewRecord* wv = WindowSheetView(CurrentWorksheetWindow());
   return wv ? wv->options.frameKind : kFrameStandard;
@@ -233,6 +240,7 @@ void FrameColumnsPaint(const PaintRegion* r) {
   const SheetViewPos* p = PanePosition();
   const bool keep = r && r->bytes[0] != 0;
   ClipTo(m.x0, m.y0, m.x1, m.yc);
+  PaintedOver(m.x0, m.y0, m.x1, m.yc);
   Ops().setLine(kFrameShadow);
   if (!keep) {
     Fill(m.x0, m.y0, m.x1, m.yc, FrameFillColour());
@@ -296,6 +304,7 @@ void FrameRowsGridPaint(const PaintRegion* r) {
   const int right = m.x1;
   if ((r->paintFlags & (kPaintFrameA | kPaintFrameB)) && kind != kFrameNone && m.xc > m.x0) {
     ClipTo(m.x0, std::max<int>(top, m.yc), m.xc, bottom);
+    PaintedOver(m.x0, std::max<int>(top, m.yc), m.xc, bottom);
     Fill(m.x0, top, m.xc, bottom, FrameFillColour());
     int y = top;
     int lastBottom = top;
@@ -328,6 +337,7 @@ void FrameRowsGridPaint(const PaintRegion* r) {
   }
   if (r->paintFlags & kPaintErased) {
     ClipTo(m.xc, m.yc, m.x1, m.y1);
+    PaintedOver(std::max<int>(left, m.xc), std::max<int>(top, m.yc), right, bottom);
     Fill(std::max<int>(left, m.xc), std::max<int>(top, m.yc), right, bottom, SheetBackgroundColor());
   }
   ClipTo(m.xc, m.yc, m.x1, m.y1);
@@ -498,6 +508,7 @@ void RegionWhole(PaintRegion* r) {
 
 void NoSheetPaint() {
   const PaneMetrics& m = g_paneLayoutMetrics;
+  PaintedOver(m.x0, m.y0, m.x1, m.y1);
   ClipTo(m.x0, m.y0, m.x1, m.y1);
   Fill(m.x0, m.y0, m.x1, m.yc, FrameFillColour());
   Fill(m.x0, m.yc, m.xc, m.y1, FrameFillColour());
@@ -604,6 +615,12 @@ int PanePaint(int pane, uint16_t* outFlags) {
       }
     }
     g_p.lastKind = kind;
+    if (kind == 1 && DeviceIsScreen()) {
+      // Painted whole: nothing the pane showed inverted before is left, even
+      // where an earlier layout had put it.
+      const RECT all{-32767, -32767, 32767, 32767};
+      HighlightCut(&all, pane);
+    }
     p->lastPaintLeft = p->leftColumn;
     p->lastPaintTop = static_cast<int16_t>(p->topRow);
     if (kind != 0) {
@@ -637,6 +654,13 @@ int PanePaint(int pane, uint16_t* outFlags) {
         ClipTo(x0, y0, x1, y1);
       } else {
         ClipTo(m.xc, m.yc, m.x1, m.y1);
+      }
+      {
+        // The cells painted afresh are the clip's.
+        int16_t c[4];
+        ClipGet(c);
+        PaintedOver(std::max<int>(c[0], m.xc), std::max<int>(c[1], m.yc), std::min<int>(c[2] + 1, m.x1),
+                    std::min<int>(c[3] + 1, m.y1));
       }
       painted = CellRowsPaint(&r) || frameColumns || frameRows;
       // The page breaks lie over the cells, under the pointer's inversion.

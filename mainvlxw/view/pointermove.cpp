@@ -134,17 +134,17 @@ void ScrollToPointer() {
   CurrentPointerIntoView();
 }
 
+// The view's top-left moved to the cell, each direction only when it
+// differs; the pointer is left where it is (the callers place it).
 void TopLeftSet(int column, int row) {
-  const SheetViewPos* p = Pos();
-  const int dc = column - p->leftColumn, dr = row - p->topRow;
-  if (dc != 0 || dr != 0) {
-    SheetViewPos* q = Pos();
-    const uint8_t keep = q->posFlags & kPosKeepView;
-    q->posFlags = static_cast<uint8_t>(q->posFlags | kPosKeepView);
-    ViewScrollBy(dc, dr);
-    q = Pos();
-    q->posFlags = static_cast<uint8_t>((q->posFlags & ~kPosKeepView) | keep);
-  }
+  SheetViewPos* p = Pos();
+  const uint8_t keep = p->posFlags & kPosKeepView;
+  p->posFlags = static_cast<uint8_t>(p->posFlags | kPosKeepView);
+  if (column != p->leftColumn) ViewColumnsScroll(column - p->leftColumn);
+  p = Pos();
+  if (row != p->topRow) ViewRowsScroll(row - p->topRow);
+  p = Pos();
+  p->posFlags = static_cast<uint8_t>((p->posFlags & ~kPosKeepView) | keep);
 }
 
 int DirectionOf(int c, int r) { return c > 0 ? 3 : c < 0 ? 1 : r > 0 ? 2 : 4; }
@@ -211,37 +211,51 @@ int SpanStartEndingAt(int column, int width) { return LeftColumnFor(column, widt
 
 // ------------------------------------------------------------ the movers
 
-uint32_t ViewScrollBy(int c, int r) {
+// The left column moved by c (onto a visible column in that direction);
+// without the keep flag the pointer is pulled along when it would leave the
+// pane. Nothing when the new left column would pass an edge.
+void ViewColumnsScroll(int c) {
   SheetViewPos* p = Pos();
   PaneRec& pane = Pane();
-  const bool keep = KeepView(p);
-  if (c != 0 && p->leftColumn + c >= 0 && p->leftColumn + c <= kLastColumn) {
-    const int left = VisibleColumn(p, p->leftColumn + c, c > 0 ? 1 : -1);
-    const int oldLeft = p->leftColumn;
-    p->leftColumn = static_cast<uint8_t>(left);
-    PaneColumnsFit(CurrentPaneIndex());
-    if (!keep) {
-      const int whole = std::max<int>(pane.wholeColumns, 1);
-      if (p->pointerColumn < left)
-        PointerStore(p, left, p->pointerRow);
-      else if (p->pointerColumn >= left + whole)
-        PointerStore(p, VisibleColumn(p, left + whole - 1, -1), p->pointerRow);
-    }
-    if (std::abs(left - oldLeft) >= std::max<int>(pane.wholeColumns, 1))
-      pane.flags = static_cast<uint8_t>(pane.flags & ~(kPaneHintD | kPaneRepaint7));
+  if (c == 0 || p->leftColumn + c < 0 || p->leftColumn + c > kLastColumn) return;
+  const int left = VisibleColumn(p, p->leftColumn + c, c > 0 ? 1 : -1);
+  const int oldLeft = p->leftColumn;
+  p->leftColumn = static_cast<uint8_t>(left);
+  PaneColumnsFit(CurrentPaneIndex());
+  if (!KeepView(p)) {
+    const int whole = std::max<int>(pane.wholeColumns, 1);
+    if (p->pointerColumn < left)
+      PointerStore(p, left, p->pointerRow);
+    else if (p->pointerColumn >= left + whole)
+      PointerStore(p, VisibleColumn(p, left + whole - 1, -1), p->pointerRow);
   }
-  if (r != 0 && p->topRow + r >= 0 && p->topRow + r <= kLastRow) {
-    const int top = p->topRow + r;
-    p->topRow = static_cast<uint16_t>(top);
-    if (!keep) {
-      const int shown = std::max<int>(pane.rowsShown, 1);
-      if (p->pointerRow < top)
-        PointerStore(p, p->pointerColumn, top);
-      else if (p->pointerRow >= top + shown)
-        PointerStore(p, p->pointerColumn, top + shown - 1);
-    }
-    if (std::abs(r) > pane.rowsShown) pane.flags = static_cast<uint8_t>(pane.flags & ~kPaneHintA);
+  if (std::abs(left - oldLeft) >= std::max<int>(pane.wholeColumns, 1))
+    pane.flags = static_cast<uint8_t>(pane.flags & ~(kPaneHintD | kPaneRepaint7));
+  p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+}
+
+// The top row moved by r, the pointer pulled along likewise.
+void ViewRowsScroll(int r) {
+  SheetViewPos* p = Pos();
+  PaneRec& pane = Pane();
+  if (r == 0 || p->topRow + r < 0 || p->topRow + r > kLastRow) return;
+  const int top = p->topRow + r;
+  p->topRow = static_cast<uint16_t>(top);
+  if (!KeepView(p)) {
+    const int shown = std::max<int>(pane.rowsShown, 1);
+    if (p->pointerRow < top)
+      PointerStore(p, p->pointerColumn, top);
+    else if (p->pointerRow >= top + shown)
+      PointerStore(p, p->pointerColumn, top + shown - 1);
   }
+  if (std::abs(r) > pane.rowsShown) pane.flags = static_cast<uint8_t>(pane.flags & ~kPaneHintA);
+  p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
+}
+
+uint32_t ViewScrollBy(int c, int r) {
+  ViewColumnsScroll(c);
+  ViewRowsScroll(r);
+  SheetViewPos* p = Pos();
   p->posFlags = static_cast<uint8_t>(p->posFlags | kPosChanged);
   return 0;
 }

@@ -103,6 +103,7 @@ void EmptyHead(MultiRangeSel* s) {
 
 int ListClear(MultiRangeSel* s) {
   if (!s->lastUsed) return 0;
+  if (s != &g_spare) HighlightErase(CurrentPaneIndex());
   FreeOverflow(s->head.next);
   EmptyHead(s);
   WorksheetTabsNotify(kTabsSelectionChanged, 0, 0);
@@ -227,7 +228,7 @@ uint16_t SelectionRangeState(CellAddr start, CellAddr end) {
 
 int SelectionListClear() { return ListClear(SelectionCurrent()); }
 
-void MultiRangeSelectionClear() { SelectionListClear(); }
+void SelectionClearEntry() { SelectionListClear(); }
 
 int SelectionRangeAdd(const RangeDesc* range) {
   if (!range) return 0;

@@ -730,7 +730,7 @@ int SheetTabPress(const Strip& s, const TabEntry& e, uint16_t keys) {
                                      CellAddrRow(CellPointerAddress()));
     return CellPointerGoTo(to);
   }
-  if (!(keys & MK_CONTROL)) MultiRangeSelectionClear();
+  if (!(keys & MK_CONTROL)) SelectionClearEntry();
   const CellAddr target = SheetPanePosition(sheet, s.view->paneCount == 2 && StripPane(s) == 1 ? 1 : 0, 0);
   if (Ready()) {
     RangeDesc one{};

@@ -474,11 +474,21 @@ TEST_F(Services, TheWindowsMetricsGiveTheDeviceItsCellSize) {
 TEST_F(Services, TheHighlightRegionMovesWithAScroll) {
   for (int r = 0; r < 80; ++r) Number(0, r, r);
   SelectRange(MakeCellAddr(1, 0, 3), MakeCellAddr(2, 0, 5));  // B4..C6
+  Position()->pointerColumn = 1;
+  Position()->pointerRow = 3;
   Paint(true);
-  HRGN h = HighlightRegion(0);
-  ASSERT_NE(h, 0);
+  // The part over the cells: the range, the pointer's frame inside it.
+  auto cellsBox = [&](RECT* box) {
+    const PaneMetrics& m = g_paneLayoutMetrics;
+    HRGN cells = CreateRectRgn(m.xc, m.yc, m.x1, m.y1);
+    CombineRgn(cells, cells, HighlightRegion(0), RGN_AND);
+    const int kind = GetRgnBox(cells, box);
+    DeleteObject(cells);
+    return kind;
+  };
   RECT before{};
-  ASSERT_NE(GetRgnBox(h, &before), NULLREGION);
+  ASSERT_NE(HighlightRegion(0), 0);
+  ASSERT_NE(cellsBox(&before), NULLREGION);
   EXPECT_EQ(before.left, ColumnLeftX(1));
   EXPECT_EQ(before.top, RowTopY(3));
   // One row down: the region moves up by that row with the picture.
@@ -487,13 +497,16 @@ TEST_F(Services, TheHighlightRegionMovesWithAScroll) {
   Paint(false);
   EXPECT_EQ(PaneRepaintKindLast(), 2);
   RECT after{};
-  ASSERT_NE(GetRgnBox(h, &after), NULLREGION);
+  ASSERT_NE(cellsBox(&after), NULLREGION);
   EXPECT_EQ(after.top, before.top - rowH);
   EXPECT_EQ(after.left, before.left);
-  // The range leaves the picture: nothing stays highlighted.
+  // The range goes: only the pointer's frame stays highlighted.
   SelectionListClear();
   Paint(true);
-  EXPECT_EQ(GetRgnBox(h, &after), NULLREGION);
+  ASSERT_NE(cellsBox(&after), NULLREGION);
+  EXPECT_EQ(after.top, RowTopY(3) + 1);
+  EXPECT_EQ(after.bottom, RowTopY(4));
+  EXPECT_EQ(after.right, ColumnLeftX(2));
   DeviceOpsInstall(false, false);
 }
 
