@@ -18,7 +18,10 @@
 #include "sheetdisp.h"
 #include "dispdefaults.h"
 #include "dispsvc.h"
+#include "dispwork.h"
 #include "drawxform.h"
+#include "longprompt.h"
+#include "panellines.h"
 #include "rangedesc.h"
 #include "selection.h"
 #include "view.h"
@@ -32,6 +35,8 @@ constexpr int kLastSheetRow = kRowCount - 1;
 // The pointer frame and the pointed outline: the inner rectangle is inset
 // this far from the cell's edges.
 constexpr int kInsetNear = 3, kInsetFar = 2;
+// The mode codes that show the long prompt.
+constexpr int16_t kModeReady = 1, kModePoint = 5;
 // The pointer's column letter and row number: their frames' insets.
 constexpr int kFrameInsetNear = 2, kFrameInsetFar = 3;
 
@@ -353,13 +358,19 @@ void HighlightUpdate(int pane) {
   CombineRgn(kept, kept, work, RGN_AND);
   CombineRgn(work, kept, next, RGN_XOR);
   RECT box;
+  bool drawn = true;
   if (GetRgnBox(work, &box) != NULLREGION) {
     AreaDc dc;
-    if (dc.get()) InvertRgn(dc.get(), work);
+    drawn = dc.get() && InvertRgn(dc.get(), work);
   }
   wv->selection.highlight[pane] = next;
   wv->options.scratch[0] = kept;
-  // 7. The pointer's move is shown.
+  // 7. A long prompt the drawing may have overlaid is shown again in the
+  //    modes that show it; the pointer's move is shown.
+  if (drawn && !(g_currentView.flags[1] & kView2PromptDrawn) && LongPromptAreaIsOpen()) {
+    const int16_t mode = ModeCodeGet();
+    if (mode == kModeReady || mode == kModePoint) LongPromptRefresh();
+  }
   if (pane == CurrentPaneIndex()) {
     SheetViewPos* p = CurrentPositionSelect();
     p->posFlags = static_cast<uint8_t>(p->posFlags & ~kPosPointerMoved);

@@ -125,7 +125,26 @@ void PointerStore(SheetViewPos* p, int column, int row) {
 void MoveFinish() {
   if (!Pointing()) TitleBoundsCompute();
   g_currentView.flags[0] = static_cast<uint8_t>(g_currentView.flags[0] & ~(kView1ColumnHighlight | kView1RowHighlight));
-  PaneSyncApply();
+  WindowViewRec& v = g_currentView;
+  if (!(Pointing() && PaneLayoutKind() == 3)) {
+    PaneSyncApply();
+    return;
+  }
+  // Pointing in perspective: the other sheets shown follow the current
+  // pane's top-left, so that the pointed range shows the same cells on each.
+  const int current = CurrentPaneIndex();
+  const SheetViewPos* mine = PanePositionSelect(current);
+  const uint8_t left = mine->leftColumn;
+  const uint16_t top = mine->topRow;
+  for (int i = 0; i < kPaneCount; ++i) {
+    if (i == current || !(v.panes[i].flags & kPaneShowsSheet)) continue;
+    SheetViewPos* other = PanePositionSelect(i);
+    if (other == mine || (other->leftColumn == left && other->topRow == top)) continue;
+    other->leftColumn = left;
+    other->topRow = top;
+    other->posFlags = static_cast<uint8_t>(other->posFlags | kPosChanged);
+  }
+  CurrentPositionSelect();
 }
 
 void ScrollToPointer() {
@@ -696,6 +715,11 @@ int PaneNext() {
     }
   }
   if (next == current) return 0;
+  // A range being pointed stays within the anchor's file.
+  if (Pointing() && FileBySheet(v.panes[next].sheet) != FileBySheet(static_cast<int>(CellAddrSheet(AnchorAddressGet())))) {
+    Edge();
+    return 0;
+  }
   PaneSetCurrent(next);
   if (v.paneCount == 2 && (v.flags[0] & kView1PaneZoom)) {
     WorksheetTabsNotify(64, CurrentSheet(), 0);

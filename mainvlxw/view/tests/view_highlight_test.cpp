@@ -219,4 +219,27 @@ TEST_F(Highlight, ARangeIsInThePaneWhenItOverlapsWhatThePaneShows) {
   EXPECT_EQ(RangeInPane(MakeRangeDesc(&d, At(0, 0), At(kColumnCount - 1, kRowCount - 1))), 1);
 }
 
+TEST_F(Highlight, InASplitWindowTheOtherPaneShowsThePointerCellWhole) {
+  CellPointerGoTo(At(1, 1));
+  ASSERT_EQ(WindowSplitVertical(), 0);
+  ASSERT_EQ(g_currentView.paneCount, 2);
+  const int current = CurrentPaneIndex(), other = current == 0 ? 1 : 0;
+  ViewAreaSelect(w);
+  PaintWindowSet(w->children->area);
+  ViewRedrawMark();
+  uint16_t flags = 0;
+  PanePaint(other, &flags);
+  PanePaint(current, &flags);
+  // Each pane's own pointer: the current one framed, the other whole.
+  for (int pane : {current, other}) {
+    PaneLayoutCompute(pane + 1);
+    const PaneDrawRec& d = PaneDrawRecords()[pane];
+    WorkWidthsLoad(PanePositionSelect(pane)->widths);
+    const Point middle = Middle(d.pointerColumn, d.pointerRow);
+    EXPECT_EQ(PtInRegion(HighlightRegion(pane), middle.x, middle.y) != 0, pane == other) << "pane " << pane;
+  }
+  CurrentPositionSelect();
+  WindowSplitClear();
+}
+
 }  // namespace
