@@ -28,7 +28,7 @@ uint16_t PackedToAllAttr(uint32_t packed);
 // AllWidthChars: a stored column width (hundredths of a character, bit 15
 // the column's own) in characters, rounded half up.
 int AllWidthChars(uint16_t stored);
-// FormatAllFileRead (sidefile.h) reads the format back.
+// FormatSideFileRead (sidefile.h) reads the format back.
 
 // The ranges it reads land on the sheets being loaded (from the working
 // sheet to the import span's end, else to its file's end). Only layout

@@ -13,9 +13,9 @@ FormatSet* FileFormatSet(int16_t id);
 // the program's end).
 void FormatSetsEndAll();
 
-// FormatSideFileRead: reads the format side file (the display layer's
+// FormatSideFileLoad: reads the format side file (the display layer's
 // format file name) into the sheets [first, first + count); 0 or a message.
-int FormatSideFileRead(int first, int count);
+int FormatSideFileLoad(int first, int count);
 // FormatNamedRead: the named format data into the load range; 0 or a message.
 int FormatNamedRead(int first, int count);
 // FormatSheetsInserted: a new run of sheets; FormatSheetsCopy: the

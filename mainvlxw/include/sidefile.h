@@ -106,6 +106,13 @@ constexpr int kGraphDefaultsRecordBytes = 34;
 // its NUL.
 constexpr uint16_t kGraphElementType = 191;
 constexpr int kGraphElementHeadBytes = 37, kGraphLineTailBytes = 6, kGraphTextTailBytes = 10;
+// The drawing layer of a worksheet kept in a container: per sheet with
+// drawn lines and shapes record 201 (the sheet from the file's first), then
+// per object 202 (the object from its kind byte on) and 204 (its placement
+// without the sheet).
+constexpr uint16_t kDrawSheetType = 201, kDrawObjectType = 202, kDrawPlacementType = 204;
+constexpr int kDrawPlacementBytes = 19;
+
 // PlacementCells: the cells a placed drawn object covers (its end anchor
 // lies at the edge of the cell after the last one it covers).
 struct DrawObjectPlacement;
@@ -149,8 +156,8 @@ int FmtFileRead(int flags);
 // FmtRecordReadOne: one record read and, when its group is among the flags,
 // taken; 1 at the end of the records (with *result the loop's answer).
 int FmtRecordReadOne(int flags, int* result);
-// FormatAllFileRead: the records of a ".ALL" or layout library file from
+// FormatSideFileRead: the records of a ".ALL" or layout library file from
 // the open stream, by groups (2 fonts, 4 named objects, 0x10 page layout
 // and print settings, 0x40 row formats and column widths; -1 all, as read
 // for another file kind). 0, or 1 when refused or broken.
-int FormatAllFileRead(int groups);
+int FormatSideFileRead(int groups);

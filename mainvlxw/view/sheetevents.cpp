@@ -231,7 +231,7 @@ int fileSheetsEvent(uint16_t event, const char* path, uint32_t kind) {
     FormatSetRangesClear();
   } else {
     r = SheetDisplayBlocksCreate(first, count, CurrentFormatSet);
-    if (r == 0) r = FormatSideFileRead(first, count);
+    if (r == 0) r = FormatSideFileLoad(first, count);
   }
   g_state = saved;
   if (event == kViewEventNewBefore || event == kViewEventOpenBefore) g_reformatOnPaint = true;
@@ -251,7 +251,7 @@ int startUpEvent() {
     uint8_t saved = g_state;
     g_state |= kStateLoading | kStateNoPaint;
     int r = SheetDisplayBlocksCreateFor(first, count, name[0] ? CurrentFormatSet : nullptr, true);
-    if (r == 0 && name[0]) r = FormatSideFileRead(first, count);
+    if (r == 0 && name[0]) r = FormatSideFileLoad(first, count);
     g_state = saved;
     if (r && !result) result = r;
   }
@@ -378,7 +378,7 @@ int DisplayRequestRun(const DisplayRequest* request) {
   if (!request) return 0;
   switch (request->kind) {
     case 1:
-      return FormatSideFileRead(request->first, request->count);
+      return FormatSideFileLoad(request->first, request->count);
     case 3: {
       int first, last;
       FileSheetRange(&first, &last);

@@ -666,7 +666,7 @@ int LayoutFileWrite(const char* name, int mode) {
 
 int AllFileWrite(const char* name) { return LayoutFileWrite(name, kAllFileMode); }
 
-int FormatAllFileRead(int groups) {
+int FormatSideFileRead(int groups) {
   if (!CurrentFormatSet) return 1;
   g_read = AllRead{};
   g_read.groups = groups;
@@ -708,7 +708,7 @@ int FontFileTransfer(const char* path, int kind) {
   if (!CurrentFormatSet || !path) return kFontFileCannotOpen;
   if (kind == kFontFileWrite) return LayoutFileWrite(path, kLayoutFonts) ? kFontFileCannotOpen : 0;
   if (FormatFileOpen(path, kFmtOpenRead)) return kFontFileCannotOpen;
-  const int r = FormatAllFileRead(kGroupFonts);
+  const int r = FormatSideFileRead(kGroupFonts);
   FormatFileClose(0);
   return r;
 }

@@ -72,7 +72,7 @@ int LayoutLibrarySave(int retrieveFlag, int how, int kind) {
           return kMsgLayoutNotRead;
         }
         // The layout is taken whole, its options as they were kept.
-        const int r = FormatAllFileRead(kSideGroupPage);
+        const int r = FormatSideFileRead(kSideGroupPage);
         FormatFileClose(0);
         if (r) {
           showMessage(kMsgLayoutNotRead);

@@ -22,6 +22,7 @@
 #include "fmtstate.h"
 #include "fmtstream.h"
 #include "namedobj.h"
+#include "objplace.h"
 #include "openfile.h"
 #include "pagesettings.h"
 #include "sheetdisp.h"
@@ -492,6 +493,42 @@ int writeGraphs(uint16_t type) {
   return r;
 }
 
+// The drawn objects kept as their bytes: lines and shapes. Charts come
+// back with their graphs; buttons, text blocks, groups, embedded objects,
+// maps and range frames hold what their bytes do not carry.
+bool drawnKept(const DrawObject* o) { return o->kind == kDrawLineShape && o->recordSize >= sizeof(DrawObject); }
+
+static_assert(sizeof(DrawObjectPlacement) == kDrawPlacementBytes + 1);
+
+// Records 201, 202 and 204: the drawn lines and shapes of every sheet of a
+// worksheet kept in a container.
+int writeDrawnObjects(uint16_t type) {
+  if (!g_write.bento || g_write.kind != kSideFileFm3) return 0;
+  const int first = FileFirstSheet(g_write.file), last = FileLastSheet(g_write.file);
+  for (int s = first; s >= 0 && s <= last; ++s) {
+    SheetDisplayRec* d = SheetDisplayRecord(s);
+    if (!d) continue;
+    bool sheetWritten = false;
+    int guard = 0;
+    for (DrawObject* o = d->objects; o && guard < 0x10000; o = o->next, ++guard) {
+      if (!drawnKept(o)) continue;
+      if (!sheetWritten) {
+        const uint8_t sheet = uint8_t(s - first);
+        if (FmtRecordWrite(type, 1, &sheet)) return 1;
+        sheetWritten = true;
+      }
+      const auto* block = reinterpret_cast<const uint8_t*>(o);
+      constexpr size_t kindAt = offsetof(DrawObject, kind);
+      std::vector<uint8_t> data(block + kindAt, block + o->recordSize);
+      data[offsetof(DrawObject, flags) - kindAt] &= uint8_t(~kDrawSelected);
+      data[offsetof(DrawObject, subKind) - kindAt] &= 0x7F;
+      if (FmtRecordWrite(kDrawObjectType, uint16_t(data.size()), data.data())) return 1;
+      if (FmtRecordWrite(kDrawPlacementType, kDrawPlacementBytes, &o->placement)) return 1;
+    }
+  }
+  return 0;
+}
+
 using RecordWriter = int (*)(uint16_t type);
 struct SideRecord {
   uint16_t type;
@@ -508,6 +545,7 @@ const SideRecord kSideRecords[] = {
     {186, kSideGroupPage, writeText},     {187, kSideGroupPage, writeText},
     {188, kSideGroupStyles, writeStyleSets},
     {195, kSideGroupCells, writeCells},
+    {kDrawSheetType, kSideGroupDisplay, writeDrawnObjects},
 };
 
 int writeHeader(uint16_t version) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "frameedit.h"
 #include "mbcs.h"
 #include "namedobj.h"
+#include "objplace.h"
 #include "openfile.h"
 #include "pagesettings.h"
 #include "sheetdisp.h"
@@ -54,9 +56,10 @@ constexpr uint16_t kTypeEndAlso = 0xFFFF;
 constexpr uint16_t kNoRow = 0xFFFF;
 constexpr int kNamedStylesInFiles = 8;
 constexpr uint16_t kGraphLinePointsMost = 4096;   // the most a line element is made with
+constexpr size_t kDrawObjectMost = 0xFFF0;          // the largest display block
 
 // Who may take each record type, and the routine that takes it.
-constexpr int kMaskFonts = 2, kMaskStyles = 1, kMaskNamed = 4, kMaskPage = 0x10, kMaskCells = 0x40, kMaskFormatTable = 0x41;
+constexpr int kMaskFonts = 2, kMaskStyles = 1, kMaskNamed = 4, kMaskPage = 0x10, kMaskDisplay = 0x20, kMaskCells = 0x40, kMaskFormatTable = 0x41;
 
 struct Import {
   int flags = -1;
@@ -76,6 +79,11 @@ struct Import {
   // side file, which picture files named without one lie in.
   NamedDisplayObject* graph = nullptr;
   char directory[kSideFileNameMax] = {};
+  // The sheet the drawn objects read go to (none past the target sheets),
+  // and the object the next placement is for.
+  SheetDisplayRec* drawRecord = nullptr;
+  int drawSheet = -1;
+  DrawObject* drawn = nullptr;
 };
 Import g_in;
 
@@ -494,6 +502,62 @@ int readGraphElement(const uint8_t* data, uint16_t length) {
   return 0;
 }
 
+// Record 201: the sheet of the drawn objects that follow.
+int readDrawSheet(const uint8_t* data, uint16_t length) {
+  g_in.drawRecord = nullptr;
+  g_in.drawn = nullptr;
+  if (length != 1) return 0;   // passed over
+  const int sheet = g_in.first + data[0];
+  if (sheet > g_in.last) return 0;
+  g_in.drawRecord = SheetDisplayRecord(sheet);
+  g_in.drawSheet = sheet;
+  return 0;
+}
+
+// Record 202: a drawn line or shape, linked on the sheet as a new object;
+// one whose points do not fit it, or of a kind not kept, is passed over.
+int readDrawObject(const uint8_t* data, uint16_t length) {
+  g_in.drawn = nullptr;
+  SheetDisplayRec* d = g_in.drawRecord;
+  constexpr size_t kindAt = offsetof(DrawObject, kind), pointsAt = offsetof(DrawObject, objectBox) + 4;
+  const size_t size = kindAt + length;
+  if (!d || length == 0 || data[0] != kDrawLineShape || size < sizeof(DrawObject) || size > kDrawObjectMost) return 0;
+  int16_t count;
+  std::memcpy(&count, data + offsetof(DrawObject, objectBox) - kindAt, sizeof count);
+  if (count < 2 || pointsAt + 4u * size_t(count) > size) return 0;
+  SheetDisplayRec* kept = CurrentDisplayRecord();
+  CurrentDisplayRecordSet(d);
+  DrawObject* o = DrawObjectAlloc(uint16_t(size));
+  if (!o) {
+    CurrentDisplayRecordSet(kept);
+    return kMsgSideNoMemory;
+  }
+  std::memcpy(reinterpret_cast<uint8_t*>(o) + kindAt, data, length);
+  const uint8_t subKind = uint8_t(o->subKind & 0x7F);
+  o->flags = uint8_t(o->flags & ~kDrawSelected);
+  DrawObjectLink(o, 0, 0);
+  DrawObjectAdd(o, subKind, 0);
+  CurrentDisplayRecordSet(kept);
+  g_in.drawn = o;
+  return 0;
+}
+
+// Record 204: the placement of the object read last, on its sheet.
+int readDrawPlacement(const uint8_t* data, uint16_t length) {
+  DrawObject* o = g_in.drawn;
+  g_in.drawn = nullptr;
+  if (!o || !g_in.drawRecord || length != kDrawPlacementBytes) return 0;   // passed over
+  DrawObjectPlacement p;
+  std::memcpy(&p, data, kDrawPlacementBytes);
+  p.sheet = uint8_t(g_in.drawSheet);
+  if (p.startRow > kRowLast) p.startRow = kRowLast;
+  if (p.endRow > kRowLast + 1) p.endRow = uint16_t(kRowLast + 1);
+  std::memcpy(&o->placement, &p, sizeof p);
+  DrawObjectBoundsUpdate(g_in.drawRecord, o);
+  DisplayRecordInvalidate(g_in.drawRecord, 3);
+  return 0;
+}
+
 // Records of types 128-209 the reader takes.
 struct Entry {
   uint16_t type;
@@ -503,6 +567,7 @@ const Entry kEntries[] = {
     {174, kMaskFonts}, {175, kMaskFonts}, {176, kMaskFonts}, {177, kMaskFonts},
     {178, kMaskFormatTable}, {181, kMaskCells}, {182, kMaskStyles}, {kGraphType, kMaskNamed},
     {kGraphElementType, kMaskNamed}, {kGraphDefaultsType, kMaskNamed},
+    {kDrawSheetType, kMaskDisplay}, {kDrawObjectType, kMaskDisplay}, {kDrawPlacementType, kMaskDisplay},
     {185, kMaskPage}, {186, kMaskPage}, {187, kMaskPage}, {188, kMaskStyles},
     {195, kMaskCells}, {196, kMaskCells}, {197, kMaskCells}, {198, kMaskPage},
 };
@@ -523,6 +588,9 @@ int dispatch(uint16_t type, const uint8_t* data, uint16_t length) {
     case kGraphType: return readGraph(data, length);
     case kGraphDefaultsType: return readGraphDefaults(data, length);
     case kGraphElementType: return readGraphElement(data, length);
+    case kDrawSheetType: return readDrawSheet(data, length);
+    case kDrawObjectType: return readDrawObject(data, length);
+    case kDrawPlacementType: return readDrawPlacement(data, length);
     case 185: return readPage(data, length);
     case 186: case 187: return readText(data, length, type);
     case 188: return readStyleSets(data, length);
@@ -625,6 +693,8 @@ int FmtFileRead(int flags) {
   spanTake();
   g_in.flags = flags;
   g_in.graph = nullptr;
+  g_in.drawRecord = nullptr;
+  g_in.drawn = nullptr;
   g_in.abort = 0;
   g_in.rangesEmptied = false;
   FormatTableClear(&g_in.table);
@@ -683,7 +753,7 @@ int FmtFileImport(const char* name, int flags) {
   WorkSheetSelect(g_in.first);
   int r;
   if (mode == kImportAll) {
-    r = FormatAllFileRead(flags);
+    r = FormatSideFileRead(flags);
   } else {
     r = FmtFileRead(flags);
     if (r == kSideNothingToRead) r = 0;
@@ -695,7 +765,7 @@ int FmtFileImport(const char* name, int flags) {
   return r;
 }
 
-int FormatSideFileRead(int first, int count) {
+int FormatSideFileLoad(int first, int count) {
   if (count <= 0 || !CurrentFormatSet) return 0;
   FmtImportSpanSet(first, first + count - 1);
   const int r = FmtFileImport(nullptr, -1);

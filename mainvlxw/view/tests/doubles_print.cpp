@@ -14,7 +14,7 @@ VLX_TEST_DOUBLE PageBreak* ColumnBreakList() { return nullptr; }
 // No print preview owns the screen.
 VLX_TEST_DOUBLE PreviewRecord* PreviewRecordGet() { return nullptr; }
 // No side file is read: the files the tests open have no formats beside them.
-VLX_TEST_DOUBLE int FormatSideFileRead(int, int) { return 0; }
+VLX_TEST_DOUBLE int FormatSideFileLoad(int, int) { return 0; }
 // Without the formatting module no attribute is laid on a range, and no
 // column is fitted.
 VLX_TEST_DOUBLE int RangeFormatApply(uint32_t, const RangeDesc*) { return 1; }

@@ -3,6 +3,7 @@
 #include "chartframe.h"
 #include "chartplay.h"
 #include "frameedit.h"
+#include "objplace.h"
 #include "drawobj.h"
 #include "standin.h"
 
@@ -25,3 +26,5 @@ VLX_TEST_DOUBLE int ChartObjectCreateFor(NamedDisplayObject*, ChartObjectRequest
 VLX_TEST_DOUBLE GraphElement* GraphLineElementMake(int, const int16_t*, uint8_t) { return nullptr; }
 VLX_TEST_DOUBLE GraphElement* GraphTextElementMake(const int16_t*, const char*, uint16_t) { return nullptr; }
 VLX_TEST_DOUBLE void ElementMeasure(GraphElement*) {}
+// Without the drawing layer a drawn object keeps the box it was read with.
+VLX_TEST_DOUBLE int DrawObjectBoundsUpdate(SheetDisplayRec*, DrawObject*) { return 0; }

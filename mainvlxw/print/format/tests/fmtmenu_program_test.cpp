@@ -190,7 +190,7 @@ TEST_F(FmtMenu, ALayoutLibraryCarriesThePageLayout) {
   set->page.options = uint8_t(set->page.options & ~kPageLandscape);
   set->footer[0] = 0;
   ASSERT_EQ(FormatFileOpen(dos("LIB.ALS").c_str(), kFmtOpenRead), 0);
-  EXPECT_EQ(FormatAllFileRead(kSideGroupPage), 0);
+  EXPECT_EQ(FormatSideFileRead(kSideGroupPage), 0);
   FormatFileClose(0);
   EXPECT_EQ(int(set->page.left), 1200);
   EXPECT_EQ(int(set->page.compression), 75);

@@ -28,7 +28,10 @@
 #include "fmtstate.h"
 #include "fmtstream.h"
 #include "frameedit.h"
+#include "drawtool.h"
 #include "namedobj.h"
+#include "objplace.h"
+#include "objpaint.h"
 #include "openfile.h"
 #include "pagesettings.h"
 #include "pathobj.h"
@@ -348,6 +351,17 @@ TEST_F(SideRead, AGroupMaskTakesOnlyItsRecords) {
 TEST_F(SideRead, ASavedFileOpensWithItsFormats) {
   ASSERT_NO_FATAL_FAILURE(giveFormats(0));
   ASSERT_NO_FATAL_FAILURE(giveGraphs(0, dir_));
+  // A closed shape drawn on the sheet.
+  ASSERT_EQ(WorkSheetSelect(0), 0);
+  SheetDisplayRec* display = SheetDisplayRecord(0);
+  ASSERT_NE(display, nullptr);
+  CurrentDisplayRecordSet(display);
+  const POINT corners[4] = {{60, 50}, {180, 50}, {180, 120}, {60, 120}};
+  DrawObject* shape = LineShapeMake(corners, 4, kLineClosed, 0, 6);
+  ASSERT_NE(shape, nullptr);
+  const size_t kindAt = offsetof(DrawObject, kind);
+  const std::string shapeBytes(reinterpret_cast<const char*>(shape) + kindAt, shape->recordSize - kindAt);
+  const std::string placed(reinterpret_cast<const char*>(&shape->placement), kDrawPlacementBytes);
   ASSERT_EQ(WorkSheetSelect(0), 0);
   const std::string name = dos("BOOK.VW4");
   PathObj path;
@@ -367,6 +381,21 @@ TEST_F(SideRead, ASavedFileOpensWithItsFormats) {
   EXPECT_STREQ(f3->face, "Face 3");
   EXPECT_EQ(int(f3->size), 11);
   ASSERT_NO_FATAL_FAILURE(expectGraphs(0, dir_));
+  DrawObject* back = nullptr;
+  for (DrawObject* o = SheetDisplayRecord(0)->objects; o; o = o->next)
+    if (o->kind == kDrawLineShape) {
+      EXPECT_TRUE(back == nullptr) << "one shape";
+      back = o;
+    }
+  ASSERT_TRUE(back != nullptr);
+  std::string got(reinterpret_cast<const char*>(back) + kindAt, back->recordSize - kindAt);
+  std::string want = shapeBytes;
+  const size_t flagsAt = offsetof(DrawObject, flags) - kindAt;
+  want[flagsAt] = char(want[flagsAt] & ~kDrawSelected);
+  got[flagsAt] = char(got[flagsAt] & ~kDrawSelected);
+  EXPECT_EQ(got, want) << "the shape's points, attributes and transform";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&back->placement), kDrawPlacementBytes), placed);
+  EXPECT_EQ(int(back->placement.sheet), 0);
 }
 
 // Damaged, cut-off or foreign side files end the read with an error and
@@ -413,6 +442,11 @@ TEST_F(SideRead, DamagedSideFilesEndWithAnError) {
        head + rec(183, std::string("G", 1) + std::string(103, '\0')) + rec(191, w16(7) + std::string(35, '\0') + std::string(10, '\0') + "abc") + end, 0},
       {"an element of another kind is passed over",
        head + rec(183, std::string("G", 1) + std::string(103, '\0')) + rec(191, w16(5) + std::string(60, '\0')) + end, 0},
+      {"drawn objects without their sheet are passed over", head + rec(202, std::string("\x02", 1) + std::string(60, '\0')) + rec(204, std::string(19, '\0')) + end, 0},
+      {"a sheet of drawn objects past the target", head + rec(201, std::string("\x09", 1)) + rec(202, std::string("\x02", 1) + std::string(60, '\0')) + end, 0},
+      {"a shape whose points do not fit it is passed over",
+       head + rec(201, std::string(1, '\0')) + rec(202, std::string("\x02", 1) + std::string(42, '\0') + w16(500) + std::string(20, '\0')) + rec(204, std::string(19, '\0')) + end, 0},
+      {"a placement of another length is passed over", head + rec(201, std::string(1, '\0')) + rec(204, std::string(20, '\0')) + end, 0},
       {"a graph whose name and source have no end", head + rec(183, std::string(104, 'G')) + rec(194, std::string(33, '\0')) + end, 0},
   };
   for (const Case& c : cases) {
@@ -717,7 +751,7 @@ TEST_F(SideRead, RangesLandOnTheLoadedSheets) {
   for (const Case& c : cases) {
     write("L.ALL", version + layout(c.rows, c.columns) + end);
     ASSERT_EQ(FormatFileOpen(dos("L.ALL").c_str(), kFmtOpenRead), 0) << c.what;
-    EXPECT_EQ(FormatAllFileRead(c.groups), 0) << c.what;
+    EXPECT_EQ(FormatSideFileRead(c.groups), 0) << c.what;
     FormatFileClose(0);
     const RangeBounds got[2] = {set->page.titleRows, set->page.titleColumns};
     const RangeBounds want[2] = {c.wantRows, c.wantColumns};
