@@ -17,6 +17,7 @@
 #include "panellines.h"
 #include "pointermove.h"
 #include "rangedesc.h"
+#include "tasks.h"
 #include "view.h"
 #include "viewrec.h"
 
@@ -259,7 +260,9 @@ int SelectionRangeAdd(const RangeDesc* range) {
   uint16_t bits = SelectionRangeState(range->start, range->end);
   if (several) bits &= static_cast<uint16_t>(~kSelSingleCell);
   s->state |= bits;
-  if (bits & kSelManySheets) WorksheetTabsNotify(kTabsSelectionChanged, 0, 0);
+  // The tab strips mark the sheets the range spans, and may ask to be shown
+  // again.
+  if ((bits & kSelManySheets) && WorksheetTabsNotify(kTabsSelectionChanged, 0, 0) != 0) RequestTask(0);
   return 1;
 }
 

@@ -242,4 +242,27 @@ TEST_F(Highlight, InASplitWindowTheOtherPaneShowsThePointerCellWhole) {
   WindowSplitClear();
 }
 
+TEST_F(Highlight, TheRangeBeingPointedShowsFromTheAnchorToThePointer) {
+  PointModeBegin();
+  AnchorHere();
+  PointerKeyMove(6151, 2);
+  PointerKeyMove(6149, 2);
+  ASSERT_EQ(CellPointerAddress(), At(2, 2));
+  HighlightUpdate(0);
+  EXPECT_TRUE(Kept(Middle(1, 1))) << "inside A1..C3";
+  EXPECT_TRUE(Kept(Middle(0, 2)));
+  EXPECT_FALSE(Kept(Middle(3, 3)));
+  // As an outline: the rectangle less its inside.
+  g_currentView.flags[3] = static_cast<uint8_t>(g_currentView.flags[3] | kView4PointOutline);
+  HighlightUpdate(0);
+  EXPECT_FALSE(Kept(Middle(1, 1))) << "the outline's inside";
+  EXPECT_TRUE(Kept(Point{ColumnLeftX(1), RowTopY(0) + 1})) << "its top edge";
+  EXPECT_TRUE(Kept(Point{ColumnLeftX(0) + 1, RowTopY(1)})) << "its left edge";
+  g_currentView.flags[3] = static_cast<uint8_t>(g_currentView.flags[3] & ~kView4PointOutline);
+  AnchorCancel();
+  g_currentView.flags[1] = static_cast<uint8_t>(g_currentView.flags[1] & ~kView2Point);
+  HighlightUpdate(0);
+  EXPECT_FALSE(Kept(Middle(1, 1))) << "pointing over, the range goes";
+}
+
 }  // namespace
