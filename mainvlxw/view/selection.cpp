@@ -502,6 +502,23 @@ int RowWhollySelected(int row) {
   return hit ? 1 : 0;
 }
 
+// Sheets inserted or deleted before a window's file (the caller has seen
+// that the file begins at or after the first sheet changed): its
+// selection's ranges follow their sheets; a selection without an active
+// range is left as it is.
+void SelectionSheetsShift(MultiRangeSel* selection, int /*firstSheet*/, int delta) {
+  if (!selection || delta == 0 || !Used(selection->active)) return;
+  auto shifted = [&](CellAddr a) {
+    const int sheet = std::clamp(static_cast<int>(CellAddrSheet(a)) + delta, 0, kSheetCount - 1);
+    return MakeCellAddr(CellAddrColumn(a), static_cast<unsigned>(sheet), CellAddrRow(a));
+  };
+  ForEachUsed(selection, [&](SelEntry& e) {
+    e.start = shifted(e.start);
+    e.end = shifted(e.end);
+    return false;
+  });
+}
+
 // A closing window's overflow blocks go back to the pool.
 void SelectionWindowForget(const WindowRec* window) {
   if (WorksheetViewRecord* wv = WindowSheetView(const_cast<WindowRec*>(window))) {

@@ -28,7 +28,5 @@ VLX_STANDIN(view) void PaneRepaintNow() {}
 #include "cellpaint.h"
 // Without the multi-range selection there are no marks to clear.
 VLX_STANDIN(view) void SelectionMarksClear() {}
-// Not built yet: no multi-range selection, no pending painter, no
-// redisplay.
-VLX_STANDIN(view) void SelectionSheetsShift(MultiRangeSel*, int, int) {}
+// Not built yet: no pending painter, no redisplay.
 VLX_STANDIN(view) void DisplayPendingPaint() {}

@@ -144,6 +144,29 @@ TEST_F(Selection, RangesPastEightGoToChainedBlocksThatClearingFrees) {
   EXPECT_EQ(bounds.endRow, 0xFFFF);
 }
 
+TEST_F(Selection, SheetsInsertedBeforeTheFileMoveItsRangesAlong) {
+  Add(At(1, 1, 2), At(3, 3, 4));
+  Add(At(5, 5, 3), At(5, 5, 3));
+  SelectionSheetsShift(SelectionCurrent(), 1, 2);
+  std::vector<std::pair<CellAddr, CellAddr>> got;
+  uint16_t cursor = 0;
+  RangeDesc d{};
+  for (int first = 1; SelectionRangeNext(first, &cursor, &d); first = 0) got.push_back({CellAddr(d.start), CellAddr(d.end)});
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], std::make_pair(At(1, 1, 4), At(3, 3, 6)));
+  EXPECT_EQ(got[1], std::make_pair(At(5, 5, 5), At(5, 5, 5)));
+  SelectionSheetsShift(SelectionCurrent(), 1, -2);
+  cursor = 0;
+  ASSERT_TRUE(SelectionRangeNext(1, &cursor, &d));
+  EXPECT_EQ(CellAddr(d.start), At(1, 1, 2)) << "deleted sheets move them back";
+  // Without an active range nothing moves.
+  SelectionCurrent()->active = nullptr;
+  SelectionSheetsShift(SelectionCurrent(), 1, 3);
+  cursor = 0;
+  ASSERT_TRUE(SelectionRangeNext(1, &cursor, &d));
+  EXPECT_EQ(CellAddr(d.start), At(1, 1, 2));
+}
+
 TEST_F(Selection, ACopyPutsBackTheRangesTheActiveOneAndTheState) {
   for (unsigned i = 0; i < 10; ++i) ASSERT_EQ(Add(At(i, 0), At(i, kLastRow)), 1);
   const std::vector<CellAddr> before = Starts();
