@@ -52,6 +52,10 @@ ComboClass g_class;
 // took them over, by window.
 std::unordered_map<HWND, WNDPROC> g_before;
 
+// The character of the key that closed an open list, which its WM_CHAR
+// repeats: it is not the dialog's.
+WPARAM g_closingKey = 0;
+
 bool DropDownEdit(const DlgControl* c) { return (c->classBytes38[0] & 0x03) == kStyleDropDownEdit; }
 bool PartnerFilled(const DlgControl* c) { return (DlgElementByte(c, 47) & kPartnerFilledEdit) != 0; }
 
@@ -350,6 +354,14 @@ void WindowChose(DlgControl* c, HWND window) {
   Fire(c, kDlgEventRun);
 }
 
+// A list that has just dropped down is told to the partner.
+void DroppedNote(DlgControl* c, HWND owner, HWND window, bool before) {
+  ComboData* cd = ComboDataOf(c);
+  if (before || cd == nullptr || cd->partner == nullptr) return;
+  if (CallWindowProc(g_class.systemProc, window, CB_GETDROPPEDSTATE, 0, 0) != 0)
+    DlgSend(cd->partner, owner, kComboPartnerNote, 0, kDropDown, 0);
+}
+
 }  // namespace
 
 bool ComboWindowKept(const DlgControl* c) {
@@ -386,8 +398,29 @@ LRESULT CALLBACK ComboWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (wParam == VK_UP || wParam == VK_DOWN) {
         // The dialog hears the key, and the system combo opens its list.
         KeyTranslate(window, message, wParam, lParam);
-        return CallWindowProc(g_class.systemProc, window, message, wParam, lParam);
+        const bool before = CallWindowProc(g_class.systemProc, window, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        const LRESULT r = CallWindowProc(g_class.systemProc, window, message, wParam, lParam);
+        if (c != nullptr) DroppedNote(c, owner, window, before);
+        return r;
       }
+      break;
+    case WM_KEYDOWN:
+      // Escape and Enter close an open list (Escape takes the choice back)
+      // and do not reach the dialog, which they would leave.
+      if ((wParam == VK_ESCAPE || wParam == VK_RETURN) &&
+          CallWindowProc(g_class.systemProc, window, CB_GETDROPPEDSTATE, 0, 0) != 0) {
+        CallWindowProc(g_class.systemProc, window, message, wParam, lParam);
+        g_closingKey = static_cast<WPARAM>(wParam == VK_ESCAPE ? 27 : '\r');
+        if (c != nullptr && c->classNumber != kClassPalettePopup) WindowChose(c, window);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (g_closingKey != 0 && wParam == g_closingKey) {
+        g_closingKey = 0;
+        return 0;
+      }
+      g_closingKey = 0;
       break;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
       if (!DlgMouseLatch(static_cast<uint16_t>(message))) return 0;
@@ -395,6 +428,7 @@ LRESULT CALLBACK ComboWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       const LRESULT r = CallWindowProc(g_class.systemProc, window, message, wParam, lParam);
       const bool after = CallWindowProc(g_class.systemProc, window, CB_GETDROPPEDSTATE, 0, 0) != 0;
       if (before == after) CallWindowProc(g_class.systemProc, window, CB_SHOWDROPDOWN, after ? 0 : 1, 0);
+      if (c != nullptr) DroppedNote(c, owner, window, before);
       return r;
     }
     case WM_PARENTNOTIFY: {

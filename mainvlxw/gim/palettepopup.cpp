@@ -31,7 +31,7 @@ constexpr int32_t kNoMemory = -1;
 constexpr int32_t kRegisterFailed = -500;
 constexpr uint16_t kMsgNoWindow = 9469;
 constexpr uint16_t kMsgElementOf = 2045;
-constexpr uint16_t kTextLabel = 322;
+constexpr uint16_t kTextLabel = 322, kTextNone = 151;
 constexpr int kLabelMax = 64;
 constexpr int kExtraBytes = 6;
 constexpr UINT kBlinkTimer = 1;
@@ -510,6 +510,23 @@ void LabelWrite(PaletteRecord* r, HDC dc) {
   if (font != 0) DeleteObject(font);
 }
 
+// The "none" cell of the patterns: the text the samples show for no pattern.
+void NoneText(HDC dc, const RECT& r) {
+  static char text[32] = "";
+  if (text[0] == 0) {
+    const HINSTANCE texts = ResourceModule() != 0 ? ResourceModule() : KernelProgramInstance();
+    StringResLoad(texts, kTextNone, text, sizeof text);
+  }
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (text[0] == 0) return;
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF colour = SetTextColor(dc, RGB(0, 0, 0));
+  RECT box = r;
+  DrawText(dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetTextColor(dc, colour);
+  SetBkMode(dc, mode);
+}
+
 void Outline(HDC dc, const RECT& r) {
   const int rop = SetROP2(dc, R2_NOTXORPEN);
   HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -586,6 +603,7 @@ void PaletteGridDraw(HDC dc, const PaletteLayout* l, uint8_t kind, int pictureMo
     }
     const bool again = cell == 2 || (chartOrDrawing && row == 7 && col >= 4);
     if (again) PatternSampleDraw(dc, 0, &r, l->foreground, l->background, cell);
+    if (cell == 0) NoneText(dc, r);
     const RECT white{static_cast<int16_t>(r.left - 1), static_cast<int16_t>(r.top - 1), static_cast<int16_t>(r.right + 1),
                      static_cast<int16_t>(r.bottom + 1)};
     FrameRect(dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

@@ -11,6 +11,7 @@
 #include "gim_fixture.h"
 #include "gimcombo.h"
 #include "gimlist.h"
+#include "keyboard.h"
 
 namespace {
 
@@ -129,6 +130,19 @@ TEST_F(Combos, AltUpAndDownOpenTheListAndPlainUpAndDownMoveTheCurrentItem) {
   Send(list, kDlgKey, 0, kKeyUp);
   EXPECT_EQ(SendMessage(list->window, CB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(SendMessage(list->window, CB_GETDROPPEDSTATE, 0, 0), 0) << "plain keys leave the list closed";
+  // Escape closes an open list and no more: the dialog does not hear it.
+  KeyboardTestReset();
+  SendMessage(list->window, WM_SYSKEYDOWN, VK_DOWN, 0);
+  KeyboardTestReset();
+  ASSERT_NE(SendMessage(list->window, CB_GETDROPPEDSTATE, 0, 0), 0);
+  SendMessage(list->window, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessage(list->window, WM_CHAR, 27, 0);
+  EXPECT_EQ(SendMessage(list->window, CB_GETDROPPEDSTATE, 0, 0), 0);
+  EXPECT_EQ(PendingKey(), 0u) << "no key for the dialog";
+  EXPECT_EQ(Send(list, CB_GETCURSEL), 1);
+  // Closed, Escape is the dialog's.
+  SendMessage(list->window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_NE(KeySourcePending(), 0);
 }
 
 TEST_F(Combos, APressOnTheFaceOpensAndClosesTheList) {
@@ -201,6 +215,12 @@ TEST_F(Combos, APartnerHearsOfItsReplacement) {
   g_seen.clear();
   Send(list, kComboPartnerNote, 5);
   EXPECT_EQ(g_seen, std::vector<std::string>{"1:2131"});
+  // Its list dropping down is told to the partner.
+  ASSERT_NE(Open(), 0);
+  g_seen.clear();
+  SendMessage(list->window, WM_SYSKEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(g_seen, std::vector<std::string>{"1:2131"});
+  SendMessage(list->window, WM_SYSKEYDOWN, VK_UP, 0);
   g_seen.clear();
   Send(list, kComboPartnerSet, 0, reinterpret_cast<LPARAM>(nullptr));
   EXPECT_EQ(g_seen, std::vector<std::string>{"1:2131"}) << "the old partner is told first";
