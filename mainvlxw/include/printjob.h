@@ -118,6 +118,7 @@ void PrintWorkSheetSet(int sheet);
 void PrintWorkSheetSync();
 // The recording state 2 (a picture of a range): no automatic breaks.
 void PaginationRecordingSet(int on);
+int PaginationRecording();
 // PrinterSetupDefault: 1, or 0 when no printer context can be made.
 struct PrinterRecord;
 int PrinterSetupDefault(PrinterRecord* printer);

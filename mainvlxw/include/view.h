@@ -725,6 +725,18 @@ int DisplayHoldSet(int on);            // the old value
 // old value is saved for undo and the change repainted; 0 or a message (the
 // option then keeps its value). Properties it does not know answer 0.
 int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property);
+// DisplayOptionsCurrent: the current worksheet window's display options,
+// null without one. DisplayOptionsStore: they become `next` (all but the
+// window's regions), the old ones saved for undo first, and the window is
+// laid out again and repainted; 0 or the undo's message (0 without a
+// window).
+const WindowDisplayOptions* DisplayOptionsCurrent();
+int DisplayOptionsStore(const WindowDisplayOptions& next);
+// DisplayOptionsReplay: the undo of a display-options change (view undo
+// sub-kind kViewSubDisplayOptions): the current window's options as they
+// were, the fonts realised again and the window laid out anew.
+constexpr uint16_t kViewSubDisplayOptions = 18;
+int DisplayOptionsReplay(const void* data, uint16_t size);
 // DisplayOptionGet: the read side, by selector (the property in bits 16-27,
 // a named style's number in bits 0-6): a text copied, a word or byte as a
 // 16-bit value, a range as its bounds, a pointer; 325-328 push their measure

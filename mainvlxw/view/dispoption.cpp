@@ -36,7 +36,7 @@ constexpr uint16_t kPropertyMask = 0x0FFF;
 constexpr uint16_t kMsgTooLarge = 9250, kMsgTooSmall = 9251, kMsgNotInFile = 9323;
 // The view undo entry of the display options: the sub-kind, then the
 // options as they were (the part after the window's regions).
-constexpr uint16_t kSubKindDisplayOptions = 18;
+constexpr uint16_t kSubKindDisplayOptions = kViewSubDisplayOptions;
 constexpr size_t kOptionsKept = sizeof(WindowDisplayOptions) - offsetof(WindowDisplayOptions, frameKind);
 constexpr int kSplitStacked = 1, kSplitSideBySide = 2;
 constexpr int kMinimumColumns = 5;
@@ -639,4 +639,23 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
         return StyleNameSet(objectIndex, value, true);
       return 0;
   }
+}
+
+const WindowDisplayOptions* DisplayOptionsCurrent() { return CurrentOptions(); }
+
+int DisplayOptionsReplay(const void* data, uint16_t size) {
+  WindowDisplayOptions* o = CurrentOptions();
+  if (o == nullptr || data == nullptr || size < sizeof(uint16_t) + kOptionsKept) return 0;
+  std::memcpy(&o->frameKind, static_cast<const uint8_t*>(data) + sizeof(uint16_t), kOptionsKept);
+  // The zoom may be another: the cell fonts are realised again.
+  FontCacheReset();
+  CurrentWindowRelayout(1);
+  WindowRec* w = CurrentWorksheetWindow();
+  if (w != nullptr && w->window != 0) InvalidateRect(w->window, nullptr, TRUE);
+  DisplayRefreshRequest();
+  return 0;
+}
+
+int DisplayOptionsStore(const WindowDisplayOptions& next) {
+  return ViewOption(true, [&next](WindowDisplayOptions& o) { std::memcpy(&o.frameKind, &next.frameKind, kOptionsKept); });
 }

@@ -1223,6 +1223,7 @@ int ReplayChangeRecords(void* data, uint16_t size) {
       ScrollBarsShowSet(e[2]);
       return 0;
     }
+    case kViewSubDisplayOptions: return DisplayOptionsReplay(data, size);
     default:
       return ReplaySheetRunEntry(data, size);
   }

@@ -18,11 +18,13 @@
 #include "error.h"
 #include "fmtedit.h"
 #include "fmtfont.h"
+#include "fmtmenutable.h"
 #include "fmtrange.h"
 #include "fmtside.h"
 #include "fmtstate.h"
 #include "fmtstream.h"
 #include "fmtutil.h"
+#include "linksvc.h"
 #include "openfile.h"
 #include "panelmenu.h"
 #include "panelprint.h"
@@ -33,6 +35,8 @@
 #include "wkssave.h"
 
 namespace {
+
+using fmtmenu::MenuDef;
 
 constexpr uint16_t kTextRowsPrompt = 3678, kTextHeightPrompt = 3679, kTextExportPrompt = 3682,
                    kTextImportPrompt = 3683, kTextZoomPrompt = 3684;
@@ -53,31 +57,6 @@ void showMessage(uint16_t message) {
 const char* text(uint16_t n) {
   const char* t = FormatTextById(n);
   return t ? t : "";
-}
-
-struct MenuDef {
-  uint16_t name;
-  int (*routine)(uint32_t);
-  uint32_t argument;
-};
-
-// A menu of the formatting texts: each item's description is the text
-// after its name. Escape goes back to the menu that opened it.
-template <size_t N>
-int menuRun(const MenuDef (&def)[N]) {
-  PanelMenuItem items[N + 1];
-  char numbers[N][8];
-  for (size_t i = 0; i < N; ++i) {
-    const char* name = FormatTextById(def[i].name);
-    if (!name || !name[0]) {
-      std::snprintf(numbers[i], sizeof numbers[i], "%u", unsigned(def[i].name));
-      name = numbers[i];
-    }
-    items[i] = PanelMenuItem{name, FormatTextById(uint16_t(def[i].name + 1)), def[i].routine, def[i].argument};
-  }
-  items[N] = PanelMenuItem{nullptr, nullptr, nullptr, 0};
-  const int r = PanelMenuRun(items);
-  return r == kMenuEscape ? kFmtMenuAgain : r;
 }
 
 // The sheets a page-break command works on: those of the selection, or the
@@ -237,7 +216,9 @@ int ZoomSet(uint32_t n) {
   if (percent < kZoomLeast || percent > kZoomMost) return 0;
   const int r = DisplayOptionSet(&percent, 0, kZoomProperty);
   FontCacheReset();
+  DrawObjectsRelayout();
   DisplayRefreshRequest();
+  LinksRangeChanged(kLinkChangeAll, 0);
   return r;
 }
 
@@ -315,9 +296,9 @@ int SpecialMenuDispatch(uint32_t item) {
   static const MenuDef kRow[] = {{525, RowHeightCommand, 1}, {527, RowHeightCommand, 2}};
   static const MenuDef kPage[] = {
       {530, RowBreakInsert, 0}, {532, ColumnBreakInsert, 0}, {534, PageBreaksDelete, 0}, {536, nullptr, 0}};
-  static const MenuDef kWorksheet[] = {{513, [](uint32_t) { return menuRun(kColumn); }, 0},
-                                       {515, [](uint32_t) { return menuRun(kRow); }, 0},
-                                       {517, [](uint32_t) { return menuRun(kPage); }, 0}};
+  static const MenuDef kWorksheet[] = {{513, [](uint32_t) { return fmtmenu::Run(kColumn); }, 0},
+                                       {515, [](uint32_t) { return fmtmenu::Run(kRow); }, 0},
+                                       {517, [](uint32_t) { return fmtmenu::Run(kPage); }, 0}};
   static const MenuDef kZoom[] = {{2070, ZoomSet, 2}, {2072, ZoomSet, 1}};
   static const MenuDef kZoomPresets[] = {{2075, ZoomSet, 63},  {2077, ZoomSet, 87},  {2079, ZoomSet, 100},
                                          {2081, ZoomSet, 125}, {2083, ZoomSet, 150}, {2085, ZoomSet, 3}};
@@ -327,11 +308,11 @@ int SpecialMenuDispatch(uint32_t item) {
                                     {2574, FormatImportCommand, uint32_t(kSideGroupFonts)},
                                     {2576, FormatImportCommand, uint32_t(kSideGroupNamedObjects)}};
   switch (item) {
-    case 2: return menuRun(kWorksheet);
-    case 3: return menuRun(kZoom);
-    case 4: return menuRun(kZoomPresets);
-    case 6: return menuRun(kBreakDisplay);
-    case 7: return menuRun(kImport);
+    case 2: return fmtmenu::Run(kWorksheet);
+    case 3: return fmtmenu::Run(kZoom);
+    case 4: return fmtmenu::Run(kZoomPresets);
+    case 6: return fmtmenu::Run(kBreakDisplay);
+    case 7: return fmtmenu::Run(kImport);
     case 8: return FormatExportCommand(0);
     case 9: return ColumnWidthCommand(1);
     case 10: return RowHeightCommand(1);

@@ -47,10 +47,19 @@ void** defaultRangeList(const char* prompt, void**) {
   return g_rangeAnswer.slots;
 }
 
+// Set while a number prompt's line was begun by a typed character: the
+// line editor gets the character back as typed, instead of as a default
+// that the next key would type over.
+bool g_typedFirst = false;
+
 const PanelPromptSeams kDefaultSeams = {
     PanelKeyWait,
     [](const char* prompt, char* buffer, int size, int maxLength) -> char* {
-      return PromptChoice(1, maxLength, prompt ? prompt : "", buffer, size);
+      const bool typed = g_typedFirst && buffer && buffer[0] && !buffer[1];
+      g_typedFirst = false;
+      if (!typed) return PromptChoice(1, maxLength, prompt ? prompt : "", buffer, size);
+      KeyPushBack(uint8_t(buffer[0]));
+      return PromptChoice(0, maxLength, prompt ? prompt : "", buffer, size);
     },
     BeepAlways,
     defaultRangeList,
@@ -162,6 +171,7 @@ int PanelNumberPrompt(const char* prompt, int16_t* value, int16_t minimum, int16
       } else if (printable(key)) {
         text[0] = char(key);
         text[1] = 0;
+        g_typedFirst = true;
         editing = true;
       } else {
         g_seams->beep();
@@ -264,6 +274,7 @@ int PanelNumbersPrompt(const char* prompt, int16_t* values, int count, int16_t m
           if (printable(key)) {
             text[0] = char(key);
             text[1] = 0;
+            g_typedFirst = true;
             editing = true;
           } else {
             g_seams->beep();
@@ -323,6 +334,7 @@ uint32_t PanelWidthPrompt(const char* prompt, int16_t value, int16_t minimum, in
       } else if (printable(key)) {
         text[0] = char(key);
         text[1] = 0;
+        g_typedFirst = true;
         editing = true;
         continue;
       } else {

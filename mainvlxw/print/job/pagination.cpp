@@ -59,6 +59,7 @@ void PrintWorkSheetSync() {
   if (w >= 0 && w < kSheetCount) g_sheet = w;
 }
 void PaginationRecordingSet(int on) { g_recording2 = on; }
+int PaginationRecording() { return g_recording2; }
 
 void PageBreakAdd(PageBreak** list, int rows, uint16_t kind, int sheet, int position, uint16_t page) {
   uint16_t spanStart = 0, spanEnd = 0;
