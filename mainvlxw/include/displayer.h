@@ -304,9 +304,9 @@ void SystemColoursTake();
 // colour becomes 15, or 255 without a grid or on a monochrome display, its
 // high nibble flipped when it equals the text colour.
 void ColourDefaultsFix();
-// DisplayColourSet: options 897-899 (line, second line, shadow colour);
+// DisplayLineColourSet: options 897-899 (line, second line, shadow colour);
 // the windows are refreshed. 0, or 1 for another property.
-int DisplayColourSet(uint16_t property, uint8_t value);
+int DisplayLineColourSet(uint16_t property, uint8_t value);
 
 // ---------------------------------------------------------------- output
 // The output record of a print or preview job as this layer reads it: the

@@ -47,7 +47,7 @@ void ColourDefaultsFix() {
   if (c.grid == c.defaultText) c.grid = static_cast<uint8_t>(c.grid ^ 0xF0);
 }
 
-int DisplayColourSet(uint16_t property, uint8_t value) {
+int DisplayLineColourSet(uint16_t property, uint8_t value) {
   DisplayColours& c = DisplayColoursGet();
   switch (property) {
     case kOptionLine: c.lineColour = value; break;

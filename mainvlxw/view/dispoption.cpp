@@ -596,7 +596,7 @@ int DisplayOptionSet(const void* value, uint16_t objectIndex, uint16_t property)
       return o->frameKind == kFrameNone ? FrameKindSet(kFrameStandard) : 0;
     }
     case 1169: StyleDefaultsColoursUse(Byte(value)); return 0;
-    case 897: case 898: case 899: return DisplayColourSet(property, Byte(value));
+    case 897: case 898: case 899: return DisplayLineColourSet(property, Byte(value));
     case kOptionSheetBackground:
     case kOptionSheetText: return SheetColourSet(property, Byte(value));
     case 614: return RowUserHeightSet(Word(value));
