@@ -450,7 +450,9 @@ uint32_t EditKey(EditField* f, uint32_t k) {
     }
     case key::kPrintable:
       PointEnd(f);
-      return 0;
+      // The edit line gives its pointing up without a range (a text handed
+      // to it then takes the range's place).
+      return pointing && (f->flags & kEfPointForLine) ? key::kEsc : 0;
     case key::kIns: case key::kHelp: case key::kChart: case key::kAltF6:
       return k;
     default:

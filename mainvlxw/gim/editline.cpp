@@ -99,7 +99,7 @@ uint8_t ModeByFirst(const EditLineState* s) {
 
 // ---------------------------------------------------------------- views
 
-void TakeInput(EditLineState* s);
+void EditLineTakeInput(EditLineState* s);
 
 void GiveFocus(EditLineState* s) {
   if (!(s->state & kLineInput) || g.holdsFocus || s->currentView == nullptr) return;
@@ -109,9 +109,9 @@ void GiveFocus(EditLineState* s) {
   SetFocus(w);
 }
 
-void ViewWrite(EditLineState* s, EditLineView* v) {
+void EditViewWriteText(EditLineState* s, EditLineView* v) {
   v->flags = static_cast<uint8_t>(v->flags & ~kViewWrite);
-  if ((s->state & kLineOpen) && !(s->state & kLineInput)) TakeInput(s);
+  if ((s->state & kLineOpen) && !(s->state & kLineInput)) EditLineTakeInput(s);
   if (v == s->currentView && (s->state & kLineOpen)) GiveFocus(s);
   if (v->window != 0 && IsWindow(v->window)) {
     // The in-cell window widens to the text before it wraps it.
@@ -143,7 +143,9 @@ bool EngineOwnsDisplay() { return InteractiveReadyTest() != 0; }
 
 // EditLineRefresh: the views are written again; the contents line is left
 // alone while an entry begun in point mode keeps it.
-void Refresh(EditLineState* s) {
+}  // namespace
+
+void EditLineRefresh(EditLineState* s) {
   if ((s->state & kLineOpen) && EngineOwnsDisplay()) return;
   for (EditLineView& v : s->views) {
     if (v.index == 0 && (s->state & kLineNoContents) && (s->state & kLineOpen)) continue;
@@ -151,13 +153,15 @@ void Refresh(EditLineState* s) {
     // is usable.
     if (&v != s->currentView && v.index != 0 && !(v.flags & kViewUsable)) continue;
     v.flags = static_cast<uint8_t>(v.flags | kViewWrite);
-    ViewWrite(s, &v);
+    EditViewWriteText(s, &v);
   }
 }
 
+namespace {
+
 // EditLineTextLoad: both texts emptied; with the flag, the contents of the
 // cell under the pointer.
-int32_t TextLoad(DlgControl* c, EditLineState* s, bool fromCell) {
+int32_t EditLineTextLoad(DlgControl* c, EditLineState* s, bool fromCell) {
   s->data.anchor = 0;
   s->data.caret = s->data.shownLength;
   EditDataReplace(&s->data, "", 0);
@@ -179,7 +183,7 @@ int32_t TextLoad(DlgControl* c, EditLineState* s, bool fromCell) {
     s->data.caret = std::min(clickCaret, s->data.shownLength);
   }
   (void)c;
-  Refresh(s);
+  EditLineRefresh(s);
   return rc;
 }
 
@@ -191,7 +195,7 @@ void RecorderFlag(bool on) {
   w->recorderFlags = static_cast<uint16_t>(on ? w->recorderFlags | kRecorderEntryOpen : w->recorderFlags & ~kRecorderEntryOpen);
 }
 
-void TakeInput(EditLineState* s) {
+void EditLineTakeInput(EditLineState* s) {
   if (s->state & kLineInput) return;
   MessageFilterModeSet(kFilterDefinition, s->views[0].window);
   const HWND panel = s->views[0].window;
@@ -205,7 +209,9 @@ void TakeInput(EditLineState* s) {
   s->state |= kLineInput;
 }
 
-void BeginState(EditLineState* s) {
+}  // namespace
+
+void EditLineBeginState(EditLineState* s) {
   PanelEditMode(kPanelEditBegin);
   s->state |= kLineOpen;
   g.word = 1;
@@ -218,13 +224,17 @@ void BeginState(EditLineState* s) {
   // A pointing entry takes the input at once; a typed one when its windows
   // are first written.
   if (!InteractiveReadyTest() && !(s->state & kLineNoContents) && (s->state & (kLinePointF4 | kLineDialogPoint)))
-    TakeInput(s);
+    EditLineTakeInput(s);
 }
 
-void EndState(DlgControl* c, EditLineState* s) {
+namespace {
+
+}  // namespace
+
+void EditLineEndState(DlgControl* c, EditLineState* s) {
   g.word = 0;
   s->state &= static_cast<uint16_t>(~(kLineOpen | kLineClicked));
-  TextLoad(c, s, true);
+  EditLineTextLoad(c, s, true);
   PanelEditMode(kPanelEditEnd);
   if ((s->state & kLinePanelEnabled) && s->views[0].window != 0 && IsWindow(s->views[0].window))
     EnableWindow(s->views[0].window, FALSE);
@@ -253,10 +263,12 @@ void EndState(DlgControl* c, EditLineState* s) {
   RecorderFlag(false);
 }
 
+namespace {
+
 // The entry ends: the views show the cell again and the context's control
 // before the entry becomes current.
 int32_t EntryEnded(DlgControl* c, EditLineState* s) {
-  EndState(c, s);
+  EditLineEndState(c, s);
   EditLineEnd(kEndEntry);
   return 0;
 }
@@ -274,9 +286,12 @@ int32_t FieldPointBegin(DlgControl* c, EditLineState* s, DlgControl* field) {
   s->data.caret = s->data.shownLength;
   EditDataReplace(&s->data, "", 0);
   ModeSet(s, kEntryEdit);
-  BeginState(s);
-  if (PointModeEnter(c, 0, nullptr)) return kRunLeave;
-  EndState(c, s);
+  EditLineBeginState(s);
+  // The field's selected text is the range pointing starts from; when
+  // pointing does not start the entry's state has ended with it.
+  int started = 0;
+  PointModeEnter(c, s, &started, 0x0002, nullptr);
+  if (started) return kRunLeave;
   EditLineEndSecond();
   return 0;
 }
@@ -284,7 +299,8 @@ int32_t FieldPointBegin(DlgControl* c, EditLineState* s, DlgControl* field) {
 // Pointing for the field is over: the field is current again and takes
 // the keys.
 int32_t FieldPointEnded(DlgControl* c, EditLineState* s) {
-  EndState(c, s);
+  (void)c;
+  (void)s;
   const int32_t r = EditLineEndSecond();
   return r < 0 ? r : 0;
 }
@@ -331,16 +347,18 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
     ModeSet(s, kEntryEdit);
     s->data.anchor = s->data.caret = 0;
     s->state |= key == k::kF4 ? kLinePointF4 : kLinePointBegun;
-    BeginState(s);
-    if (!PointModeEnter(c, 0, nullptr)) {
+    EditLineBeginState(s);
+    int started = 0;
+    PointModeEnter(c, s, &started, 0, nullptr);
+    if (!started) {
       // Without pointing the key is the engine's again.
-      EndState(c, s);
+      EditLineEndState(c, s);
       return HandBack(key, kEndNotStarted);
     }
     return kRunLeave;
   }
   s->state |= kLineTyped;
-  BeginState(s);
+  EditLineBeginState(s);
   // An entry that goes on in the contents line (it was clicked) has no
   // in-cell window.
   const int32_t opened = (s->state & kLineClicked) ? 0 : InCellEditOpen(c, s);
@@ -357,7 +375,7 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
     s->data.caret = s->data.shownLength;
     rc = EditDataReplace(&s->data, text, static_cast<uint16_t>(::strnlen(text, kEditLineLimit)));
   } else {
-    rc = TextLoad(c, s, edit && !(flags & kEditBeginText));
+    rc = EditLineTextLoad(c, s, edit && !(flags & kEditBeginText));
   }
   if (edit) {
     if (!(s->state & kLineClicked)) s->data.anchor = s->data.caret = s->data.shownLength;
@@ -368,11 +386,11 @@ int32_t Begin(DlgControl* c, HWND owner, EditLineState* s, uint16_t flags, LPARA
   } else {
     ModeSet(s, ModeByFirst(s));
   }
-  Refresh(s);
+  EditLineRefresh(s);
   s->redisplay = 1;
   s->state &= static_cast<uint16_t>(~kLineClicked);
   RecorderFlag(true);
-  Refresh(s);
+  EditLineRefresh(s);
   if (rc < 0) Report(rc);
   if (flags & kFlagTyped) {
     uint32_t next = 0;
@@ -396,9 +414,12 @@ bool Delimiter(char c) {
 // after it; a '.' on either side does not count.
 bool RefMayBegin(const EditLineState* s) {
   const EditData& d = s->data;
-  if (d.caret == 0 || d.caret > d.shownLength) return false;
-  const char before = d.shown[d.caret - 1];
-  const char after = d.caret < d.shownLength ? d.shown[d.caret] : 0;
+  // With a selection the reference would take its place: the characters
+  // around it count.
+  const uint16_t low = std::min(d.anchor, d.caret), high = std::max(d.anchor, d.caret);
+  if (low == 0 || high > d.shownLength) return false;
+  const char before = d.shown[low - 1];
+  const char after = high < d.shownLength ? d.shown[high] : 0;
   if (before == '.' || after == '.') return false;
   const char* opsBefore = TextById(kTextRefBefore);
   const char* opsAfter = TextById(kTextRefAfter);
@@ -412,7 +433,7 @@ bool RefMayBegin(const EditLineState* s) {
 
 // EditLineEnter: the stored text goes to the current context (message 7).
 // 1 accepted, 0 refused (the entry stays open, the caret at the error).
-int Enter(DlgControl* c, HWND owner, EditLineState* s) {
+int EditLineEnter(DlgControl* c, HWND owner, EditLineState* s) {
   ActiveWindowForget();
   const uint16_t oldFilter = MessageFilterModeSet(kFilterOff, 0);
   EditLineEntryBlock block{s->data.stored, static_cast<int16_t>(EditStoredOffset(&s->data, s->data.caret))};
@@ -460,13 +481,16 @@ int Enter(DlgControl* c, HWND owner, EditLineState* s) {
 
 // A leaving key: the entry is entered, and a key other than Enter is
 // recorded and handed back so that it does its own work at ready.
-int32_t Leave(DlgControl* c, HWND owner, EditLineState* s, uint32_t key) {
+int32_t Leave(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, const char* initial = nullptr) {
   s->redisplay = 1;
   if (s->data.mode & kEntryRefMayStart) {
     s->data.mode = static_cast<uint8_t>(s->data.mode & ~kEntryRefMayStart);
-    if (PointModeEnter(c, 0, nullptr)) {
-      // The key is the pointing's first; the engine reads the keys now.
-      if (key != 6294) KeyPushBack(key);
+    int started = 0;
+    PointModeEnter(c, s, &started, 0, initial);
+    if (started) {
+      // The key is the pointing's first; the engine reads the keys now. The
+      // range button's key and the pointing request only begin it.
+      if (key != 6294 && key != k::kAnchor) KeyPushBack(key);
       return kRunLeave;
     }
   }
@@ -474,8 +498,8 @@ int32_t Leave(DlgControl* c, HWND owner, EditLineState* s, uint32_t key) {
     ErrorBeep();
     return 0;
   }
-  if (!Enter(c, owner, s)) {
-    Refresh(s);
+  if (!EditLineEnter(c, owner, s)) {
+    EditLineRefresh(s);
     return 0;
   }
   if (key != k::kEnter) {
@@ -528,7 +552,7 @@ void HelpTopic(EditLineState* s) {
 
 // EditLineRefKey (F3, F4): what the engine finds at the selection's start.
 // The answer is the kind found (0 nothing) or an error.
-int32_t RefKey(DlgControl* c, HWND owner, EditLineState* s, uint16_t key, bool query) {
+int32_t EditLineRefKey(DlgControl* c, HWND owner, EditLineState* s, uint16_t key, bool query) {
   EditData& d = s->data;
   Order(d);
   ReferenceKeyAnswer found{};
@@ -546,7 +570,7 @@ int32_t RefKey(DlgControl* c, HWND owner, EditLineState* s, uint16_t key, bool q
       s->topic = kTopicKeywords;
       d.anchor = from;
       d.caret = to;
-      Refresh(s);
+      EditLineRefresh(s);
     }
     return found.kind;
   }
@@ -563,7 +587,7 @@ int32_t RefKey(DlgControl* c, HWND owner, EditLineState* s, uint16_t key, bool q
       SaveSelection(s);
       d.anchor = from;
       d.caret = to;
-      Refresh(s);
+      EditLineRefresh(s);
       // The @function and range-name lists open over the edit line; what
       // is chosen replaces the found part.
       if (found.kind == 1 || found.kind == 2) {
@@ -623,7 +647,7 @@ int32_t Calculate(DlgControl* c, EditLineState* s) {
   }
   ModeSet(s, kEntryEdit);
   s->redisplay = 1;
-  Refresh(s);
+  EditLineRefresh(s);
   return 0;
 }
 
@@ -659,14 +683,15 @@ bool LinesMove(EditLineState* s, uint32_t key) {
 int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint16_t ch) {
   const uint8_t mode = Mode(s);
   EditData& d = s->data;
-  if (mode == kEntryValue && PointTriggerKey(static_cast<uint16_t>(key)) && d.caret > 0 && d.shownLength > 0 &&
+  if (mode == kEntryValue && PointTriggerKey(static_cast<uint16_t>(key)) && std::min(d.anchor, d.caret) > 0 &&
+      d.shownLength > 0 &&
       EntryStartsValue(static_cast<uint8_t>(d.shown[0])) && RefMayBegin(s))
     d.mode = static_cast<uint8_t>(d.mode | kEntryRefMayStart);
   // In a wrapped in-cell window the line keys move between the lines in
   // every mode.
   if ((key == 6146 || key == 6148 || key == 6149 || key == 6178) && LinesMove(s, key)) {
     d.mode = static_cast<uint8_t>(d.mode & ~kEntryRefMayStart);
-    Refresh(s);
+    EditLineRefresh(s);
     return 0;
   }
   if (mode == kEntryLabel && LabelLeavingKey(key)) return Leave(c, owner, s, key);
@@ -703,10 +728,10 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
         toEdit = true;
         break;
       }
-      if (const int32_t rc = RefKey(c, owner, s, k::kF4, false); rc < 0) Report(rc);
+      if (const int32_t rc = EditLineRefKey(c, owner, s, k::kF4, false); rc < 0) Report(rc);
       break;
     case k::kF3:
-      if (const int32_t rc = RefKey(c, owner, s, k::kF3, false); rc < 0) Report(rc);
+      if (const int32_t rc = EditLineRefKey(c, owner, s, k::kF3, false); rc < 0) Report(rc);
       break;
     case k::kF2:
       if (mode == kEntryEdit && !(s->state & (kLinePointBegun | kLinePointF4))) {
@@ -728,7 +753,17 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
     case k::kF9:
       return Calculate(c, s);
     case k::kEnter: case 6274: case 6295: case 6296:
-    case 6221: case 6279: case 6294: case 6152: case 6153: case 6157: case 6158: case 6159:
+    case k::kAnchor: {
+      // The selected text is what the pointed reference will replace.
+      const uint16_t lo = std::min(d.anchor, d.caret), hi = std::min(std::max(d.anchor, d.caret), d.shownLength);
+      char selected[kPointingTextBytes] = {};
+      if (hi > lo && hi - lo < kPointingTextBytes - 1) {
+        std::memcpy(selected, d.shown + lo, hi - lo);
+        s->pointing |= 0x40;
+      }
+      return Leave(c, owner, s, key, selected[0] != 0 ? selected : nullptr);
+    }
+    case 6279: case 6294: case 6152: case 6153: case 6157: case 6158: case 6159:
       return Leave(c, owner, s, key);
     case 6145: case 6147: case 6150: case 6151: case 6156: case 6273:
       if (mode != kEntryEdit) return Leave(c, owner, s, key);
@@ -760,11 +795,11 @@ int32_t KeyApply(DlgControl* c, HWND owner, EditLineState* s, uint32_t key, uint
     if (rc == kEditTooLong) ErrorBeep();
     else if (rc < 0) Report(rc);
   }
-  if (refresh) Refresh(s);
+  if (refresh) EditLineRefresh(s);
   return 0;
 }
 
-int32_t KeyStep(DlgControl* c, HWND owner, EditLineState* s) {
+int32_t EditLineKeyStep(DlgControl* c, HWND owner, EditLineState* s) {
   // While the engine points for the entry the keys are its own.
   if (PointModeRunning(s)) return kRunLeave;
   if (PointModeDone(s) && (s->state & kLineDialogPoint)) {
@@ -841,7 +876,7 @@ void Release(DlgControl* c, HWND owner) {
 // EditLineSelectionFetch: the window's selection into anchor and caret
 // (both -1 without a window); in overtype mode an empty selection covers
 // the character at the caret.
-void SelectionFetch(EditLineState* s) {
+void EditLineSelectionFetch(EditLineState* s) {
   EditData& d = s->data;
   const HWND w = s->currentView != nullptr ? s->currentView->window : 0;
   if (w == 0 || !IsWindow(w)) {
@@ -900,7 +935,7 @@ int32_t Notify(DlgControl* c, HWND owner, EditLineState* s, uint16_t code, uint1
       // A release before the entry the press asked for has begun keeps the
       // click for it (the entry's beginning clears it).
       if (s->state & kLineOpen) {
-        SelectionFetch(s);
+        EditLineSelectionFetch(s);
         s->state = static_cast<uint16_t>(s->state & ~kLineClicked);
       }
       return rc;
@@ -998,7 +1033,7 @@ LRESULT CALLBACK PanelEditWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       NoteFromWindow(c, kNoteFocusLost);
       break;
     case WM_PAINT:
-      if (s != nullptr && (s->views[0].flags & kViewWrite) && s->views[0].window == window) ViewWrite(s, &s->views[0]);
+      if (s != nullptr && (s->views[0].flags & kViewWrite) && s->views[0].window == window) EditViewWriteText(s, &s->views[0]);
       break;
     case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
       // The keys are the program's: they go to the keyboard layer and come
@@ -1018,7 +1053,6 @@ LRESULT EditLineCtlColor(EditLineState* s, HWND window, HDC dc) { return CtlColo
 
 // ---------------------------------------------------------------- public
 
-void EditLineViewsRefresh(EditLineState* s) { Refresh(s); }
 
 uint16_t EditLineWord() { return g.word; }
 EditLineState* EditLineStateOf(DlgControl* control) { return State(control); }
@@ -1154,23 +1188,27 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
     case kDlgEditBegin:
       return Begin(c, owner, s, wParam, lParam);
     case kDlgEditEnd:
-      if (s->state & kLineOpen) EndState(c, s);
+      if (s->state & kLineOpen) EditLineEndState(c, s);
       return 0;
     case kDlgRunStep:
     case kDlgRunStepAgain:
-      return KeyStep(c, owner, s);
+      return EditLineKeyStep(c, owner, s);
     case kDlgRedisplay:
     case kDlgRedisplayMoved:
-      if ((s->state & kLineInput) && (s->state & kLineOpen)) TakeInput(s);
-      Refresh(s);
+      if ((s->state & kLineInput) && (s->state & kLineOpen)) EditLineTakeInput(s);
+      EditLineRefresh(s);
       return 0;
     case kDlgEditBegin8: {
       // A dialog's range field asked for pointing on its behalf.
       if (DlgControl* field = PointFieldTake(); field != nullptr && !(s->state & kLineOpen))
         return FieldPointBegin(c, s, field);
-      // Typed into an open entry while a reference may be pointed: pointing
-      // would take it, and it does not run here.
-      if (s->state & kLineOpen) return 0;
+      // A range typed for an open entry while it points moves the pointing.
+      if (s->state & kLineOpen) {
+        if (!PointModeRunning(s)) return 0;
+        const int32_t rc = PointTypedRange(s, wParam, reinterpret_cast<const char*>(lParam));
+        if (rc != 0) Report(rc);
+        return 0;
+      }
       return Begin(c, owner, s, wParam, lParam);
     }
     case kDlgFocusIn:
@@ -1181,7 +1219,7 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
     case kDlgNotify:
       return Notify(c, owner, s, wParam, extra, lParam);
     case kEditLineRefQuery:
-      return RefKey(c, owner, s, k::kF3, true);
+      return EditLineRefKey(c, owner, s, k::kF3, true);
     case kDlgHelp: {
       HelpTopic(s);
       const uint16_t topic = s->topic;
@@ -1195,17 +1233,23 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
     }
     case kEditLineText: {
       const char* text = reinterpret_cast<const char*>(lParam);
+      // While pointing runs the text waits for pointing to end.
+      if (wParam == 0 && text != nullptr && PointModeRunning(s)) {
+        const int32_t kept = PointPendingText(s, text);
+        s->redisplay = 1;
+        return kept < 0 ? kept : 0;
+      }
       if (wParam == 0 && text != nullptr) {
         const int32_t rc = EditDataReplace(&s->data, text, static_cast<uint16_t>(::strnlen(text, kEditLineLimit)));
         if (rc == kEditTooLong) ErrorBeep();
       }
       s->redisplay = 1;
-      Refresh(s);
+      EditLineRefresh(s);
       return 0;
     }
     case kEditLineRefresh:
       s->redisplay = 1;
-      Refresh(s);
+      EditLineRefresh(s);
       return 0;
     case kEditLineSelectBack: {
       // The selection starts wParam characters back from the caret (the end
@@ -1216,7 +1260,7 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
       d.caret = static_cast<uint16_t>(std::min<uint32_t>(d.anchor + static_cast<uint32_t>(lParam), d.shownLength));
       if (!(s->state & kLineOpen)) return 0;
       s->redisplay = 1;
-      Refresh(s);
+      EditLineRefresh(s);
       return 0;
     }
     case kEditLineAsk2094:
@@ -1274,7 +1318,7 @@ int32_t EditLineClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t 
     case kEditSetText: case kEditClear: case kEditSetSel: case kEditReplaceSel: case kEditDeleteToEnd:
     case kEditSetRecord: case kEditReplaceRecord: case kEditSelectAllReplace: case 2110: {
       const int32_t rc = ToEdit(c, owner, message, wParam, lParam);
-      Refresh(s);
+      EditLineRefresh(s);
       return rc;
     }
     default:

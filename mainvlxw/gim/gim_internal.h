@@ -47,15 +47,36 @@ bool KeyStartsEntry(uint32_t key);
 
 // The edit line's pointing (editline_point.cpp): whether the engine points
 // for it now, whether pointing has ended and waits for the edit line's next
-// run step, and that step; and the edit line's views written again.
+// run step, and that step (1 when the step leaves the entry: pointing for a
+// dialog's field, or an entry begun in point mode, is over).
 struct EditLineState;
 bool PointModeRunning(const EditLineState* state);
 bool PointModeDone(const EditLineState* state);
-void PointModeLeave(DlgControl* control, EditLineState* state);
+int PointModeLeave(DlgControl* control, EditLineState* state);
 // PointFieldTake: the range field whose run step asked the edit line to
 // point for it (PointFieldRequest), taken once; null when none asked.
 DlgControl* PointFieldTake();
-void EditLineViewsRefresh(EditLineState* state);
+// PointTextToControl: the text in place of the selected part of the range
+// field pointed for (which keeps it selected); -4 without one.
+int32_t PointTextToControl(EditLineState* state, const char* text, int flag);
+// PointTypedRange: a range text (Windows characters) given while pointing
+// runs moves the engine's pointing to it; 0, or 9313 when it is no range.
+int32_t PointTypedRange(EditLineState* state, uint16_t flags, const char* text);
+// PointPendingText: while pointing runs, a text for the entry is kept and
+// pointing is ended without a range, the text then taking the selection's
+// place; 1 kept, 0 not pointing, -1 short of memory.
+int32_t PointPendingText(EditLineState* state, const char* text);
+// EditLineShowBegin / EditLineShowEnd: the edit line taking over from a
+// dialog's range field and giving back to it: the dialogs step aside (and
+// come back) with a zoom frame between the field and the edit line; the
+// entry's state begins (ends) with it.
+void EditLineShowBegin(DlgControl* control, EditLineState* state);
+void EditLineShowEnd(DlgControl* control, EditLineState* state);
+// The edit line's own steps (editline.cpp): the views written again, an
+// entry's state begun and ended.
+void EditLineRefresh(EditLineState* state);
+void EditLineBeginState(EditLineState* state);
+void EditLineEndState(DlgControl* control, EditLineState* state);
 
 // The in-cell frame's window procedure (incell.cpp) and the colours both
 // views' windows ask their parents for (editline.cpp).

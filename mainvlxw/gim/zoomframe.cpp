@@ -2,6 +2,7 @@
 // another on the screen, timed against a fixed budget. The first run
 // measures how many outlines the machine draws on time and later runs use
 // that many steps.
+#include <win/dos.h>
 #include <win/gdi.h>
 #include <win/kernel.h>
 #include <win/user.h>
@@ -87,7 +88,12 @@ int ZoomRectAnimate(const RECT* from, const RECT* to) {
       }
     }
     if (j >= t && f[j - t].drawn) XorFrameDraw(dc, &f[j - t].rect);
-    while (GetTickCount() < f[j].deadline) {
+    // A test clock that does not move on never reaches the deadline.
+    for (DWORD last = GetTickCount(); last < f[j].deadline;) {
+      const DWORD next = GetTickCount();
+      DWORD fixed = 0;
+      if (next == last && WinLayerTestTicksNow(&fixed)) break;
+      last = next;
     }
   }
   if (g_zoom.calibrate == 1) ZoomCalibrate(drawn);

@@ -233,8 +233,14 @@ constexpr uint16_t kContextMsgEntry = 7;
 // The recorded form of an entry: the text with every '"' doubled, so that
 // a typed quote cannot close the argument (at most `size` bytes).
 void EntryMacroText(const char* text, char* out, int size);
-// PointModeEnter: pointing from the edit line (1 started, 0 not started).
-int PointModeEnter(DlgControl* control, uint16_t request, const char* selected);
+// PointModeEnter: pointing from the edit line; *started 1 when it runs.
+// Flags: 1 read one event when it does not start, 2 a dialog field's
+// selected text is the start, 0x10 from a button, 0x20 the multiple
+// selection cleared, 0x100 no check of the corners, 0x200 the pointer
+// back afterwards, 0x800 the range stretched from its start. `initial`
+// (Windows characters) is the text the pointed reference replaces, read as
+// the range to start from. 0 or the error (reported).
+int32_t PointModeEnter(DlgControl* control, EditLineState* state, int* started, uint16_t flags, const char* initial);
 // The in-cell window (view 1) over the cell being edited.
 // InCellEditOpen: its frame and edit windows, made with the cell's font,
 // colours and alignment; 0, 9469 (a window could not be made), -4 (no text
