@@ -582,6 +582,7 @@ int32_t PointModeEnter(DlgControl* control, EditLineState* s, int* started, uint
     d.anchor = 0;
     d.caret = d.shownLength;
     EditDataReplace(&d, "", 0);
+    EditLineRefresh(s);
   }
   const int32_t rc = field ? FieldPointEnter(control, s, flags, initial, on)
                            : EntryPointEnter(control, s, flags, initial, on);

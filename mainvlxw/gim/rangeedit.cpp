@@ -16,7 +16,9 @@
 #include "gim_internal.h"
 #include "keyboard.h"
 #include "mbcs.h"
+#include "picklist.h"
 #include "runloop.h"
+#include "shell.h"
 #include "viewkeys.h"
 #include "viewstate.h"
 #include "wincontext.h"
@@ -43,9 +45,9 @@ constexpr uint16_t kRangeButton = 283;
 constexpr uint16_t kKeyMousePoint = 6294;
 // The names commands F3 runs, by style word 48.
 constexpr uint16_t kNamesCommandFiles = 746, kNamesCommandAll = 747, kNamesCommand = 741;
-// Style bits of the element: byte 46 bits 1 and 3 a list of ranges; word
-// 48 bits 1 and 2 the names command of F3.
-constexpr uint8_t kStyle46List = 0x0A;
+// Style bits of the element: byte 46 bits 1 and 3 a list of ranges, bit 2
+// F3 acting as Tab; word 48 bits 1 and 2 the names command of F3.
+constexpr uint8_t kStyle46List = 0x0A, kStyle46F3Tab = 0x04;
 // The message filter while a range field has the focus: its dialog, and
 // the windows that take pointing.
 constexpr uint16_t kFilterPointing = 2;
@@ -242,8 +244,24 @@ int32_t RangeEditClassProc(DlgControl* c, HWND owner, uint16_t message, uint16_t
       if (d->lastSheet < 0) return 0;
       if (lParam != 0) *reinterpret_cast<int16_t*>(lParam) = d->lastSheet;
       return 1;
-    case kDlgEditEnd8:
+    case kDlgKey:
+      // F3 offers the range names over the field; the one chosen comes back
+      // as its text (2088).
+      if (static_cast<uint32_t>(lParam) == k::kF3) {
+        if (DlgElementByte(c, 46) & kStyle46F3Tab) return Edit(c, owner, kDlgKey, extra, 0, k::kTab);
+        const int32_t r = RangeNameListOpen(g_frameHandles.frame);
+        return r < 0 ? r : 0;
+      }
+      return Edit(c, owner, message, extra, wParam, lParam);
     case kEditLineText:
+      // A text for the field (a name chosen from the list) takes the
+      // selected part's place.
+      if (lParam != 0) {
+        Edit(c, owner, kEditReplaceSel, 0, 0, lParam);
+        Edit(c, owner, kDlgUpdate, 0, 0, 0);
+      }
+      [[fallthrough]];
+    case kDlgEditEnd8:
       // Pointing ended: the field has its text, and the keys again.
       d->pointFlags = static_cast<uint16_t>(d->pointFlags & ~(kPointActive | kPointReplace | kPointAppend));
       if (c->window != 0 && IsWindow(static_cast<HWND>(c->window))) SetFocus(static_cast<HWND>(c->window));

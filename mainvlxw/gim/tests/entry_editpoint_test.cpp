@@ -13,7 +13,13 @@
 #include <string>
 
 #include "cellentry.h"
+#include "dialog_driving.h"
+#include "dialogpoint.h"
+#include "viewstate.h"
 #include "editline.h"
+#include "nameitem.h"
+#include "panel.h"
+#include "picklist.h"
 #include "keyboard.h"
 #include "program_keys.h"
 #include "runloop.h"
@@ -21,6 +27,11 @@
 #include "view_fixture.h"
 
 namespace {
+
+using namespace dialog_driving;
+
+constexpr WPARAM kRangeTranspose = 1093;
+constexpr int kTransposeFrom = 641;
 
 struct Guard {
   // A modal loop that nothing answers must fail the test, not hang it.
@@ -112,6 +123,38 @@ TEST(EntryEditPoint, SelectedReferencesTypedRangesAndTextsWhilePointing) {
     EXPECT_EQ(CellPointerAddress(), MakeCellAddr(0, 0, 0)) << "the pointer is back at the entry's cell";
     Keys({VK_RETURN});
     EXPECT_EQ(Contents(MakeCellAddr(0, 0, 0)), "1+@PI");
+  }
+  ASSERT_EQ(RangeNameDefine(0, "PRICES", MakeCellAddr(1, 0, 4), MakeCellAddr(1, 0, 9), 0, nullptr), 0);
+  {
+    SCOPED_TRACE("F3 in a range field offers the names; the one chosen becomes the field's text");
+    DlgHeader* h = MenuDialog(kRangeTranspose);
+    ASSERT_NE(h, nullptr);
+    FocusField(h, kTransposeFrom);
+    Keys({VK_F3});
+    ASSERT_NE(PickListWindow(), HWND(0)) << "the range names";
+    Chars("p");
+    Keys({VK_RETURN});
+    EXPECT_EQ(PickListWindow(), HWND(0));
+    EXPECT_EQ(FieldText(h, kTransposeFrom), "PRICES");
+    EXPECT_EQ(ModelessCount(), 1) << "the dialog stays open";
+  }
+  {
+    SCOPED_TRACE("a name chosen while the field points ends the pointing and becomes the field's text");
+    DlgHeader* h = OpenDialog();
+    ASSERT_NE(h, nullptr);
+    FocusField(h, kTransposeFrom);
+    Keys({VK_F4, VK_DOWN});
+    ASSERT_NE(PointingDialogGet(), nullptr);
+    DlgSend(EditLineControl(), 0, kEditLineButton, 0, kPanelButtonNames, 0);
+    Settle();
+    ASSERT_NE(PickListWindow(), HWND(0));
+    Chars("p");
+    Keys({VK_RETURN});
+    EXPECT_EQ(PointingDialogGet(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(h->window)) << "the dialog is back";
+    EXPECT_EQ(FieldText(h, kTransposeFrom), "PRICES");
+    Keys({VK_ESCAPE});
+    EXPECT_EQ(ModelessCount(), 0);
   }
   ViewProgramEnd();
 }
