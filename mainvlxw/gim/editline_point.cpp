@@ -610,7 +610,7 @@ int32_t PointTypedRange(EditLineState* s, uint16_t flags, const char* text) {
   const int sheet = static_cast<int>(CellAddrSheet(s->entryCell != 0xFFFFFFFFu ? s->entryCell : CellPointerAddress()));
   RangeDesc range{};
   if (const int rc = InitialRange(text, sheet, &range); rc != 0) return rc;
-  if (!EditFieldPointTo(range.start, range.end, range.start != range.end)) return kMsgNotRange;
+  if (!PointModePosition(&range, 0)) return kMsgNotRange;
   if (PointEntry(s)) {
     RangeTextBaseSet();
     ViewPositionSnapshot();
