@@ -619,6 +619,8 @@ int32_t PointTypedRange(EditLineState* s, uint16_t flags, const char* text) {
 }
 
 int PointModeLeave(DlgControl* control, EditLineState* s) {
+  // A drag that pointed is over with the pointing.
+  DragCancel();
   if (s->state & kLineDialogPoint) {
     FieldPointLeave(s);
     EditLineShowEnd(control, s);

@@ -5,6 +5,3 @@
 
 VLX_STANDIN(view) int LayerPendingOpFlush() { return 0; }
 VLX_STANDIN(view) void PointingFromDialogEnd() {}
-// Drags are recorded by the sheet's mouse handler; until it keeps the
-// switch there is none to turn.
-VLX_STANDIN(view) int DragMacroRecordSet(int) { return 0; }

@@ -475,9 +475,6 @@ uint16_t MouseEventTake(int always);
 // MouseEventPoll: from the idle step: the waiting event to the layer's
 // sheet mouse handler (not from the add-ins' timer step).
 void MouseEventPoll();
-// DragMacroRecordSet: whether drags of the sheet's mouse handler are
-// recorded as macro text (off while the edit line points); the old value.
-int DragMacroRecordSet(int on);
 // The drag state: a selection drag, a range pointed, pointing stretched,
 // a drag that must not end, a key read in progress, rows and columns kept;
 // whole columns or rows dragged from the frame; a press waiting for the
