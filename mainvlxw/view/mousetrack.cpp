@@ -583,6 +583,12 @@ void FillFinish(const RangeDesc& target) {
   if (target.start == source.start && target.end == source.end) return;
   UndoBeginCommand();
   const int e = FillHandleDrag(&source, &target);
+  if (e != 0) {
+    // A refused fill (protected cells) leaves the selection as it was.
+    SetErrorMessage(static_cast<uint16_t>(e), nullptr);
+    MouseRepaint();
+    return;
+  }
   // The block reached is the selection, even when the pointer's cell alone
   // was dragged (no range was selected to be replaced).
   RangeDesc active{};
@@ -591,7 +597,6 @@ void FillFinish(const RangeDesc& target) {
     SelectionListClear();
     SelectionRangeAdd(&target);
   }
-  if (e != 0) SetErrorMessage(static_cast<uint16_t>(e), nullptr);
   ViewChangedMark();
   MouseRepaint();
 }

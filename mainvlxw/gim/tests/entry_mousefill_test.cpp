@@ -5,7 +5,7 @@
 // handle's shape; dragged back into the block it shrinks it and clears the
 // cells given up; past the pane's bottom edge it scrolls on the capture
 // timer's ticks (the frame's timer, on the test clock); Undo takes a fill
-// back.
+// back; onto protected cells it is refused and changes nothing.
 //
 // One test only: the test processes of one executable share a desktop.
 #include <unistd.h>
@@ -14,7 +14,9 @@
 
 #include <string>
 
+#include "attrstore.h"
 #include "cellmetrics.h"
+#include "error.h"
 #include "mouse_points.h"
 #include "program_keys.h"
 #include "rangedesc.h"
@@ -154,6 +156,26 @@ TEST(EntryMouseFill, TheFillHandleStretchesAndShrinksTheBlock) {
     EXPECT_EQ(Contents(A(2, last + 1)), "");
     EXPECT_TRUE(Selected(A(2, 0), A(2, last)));
     EXPECT_EQ(MouseCapturing(), 0);
+  }
+  {
+    SCOPED_TRACE("a fill onto protected cells is refused: nothing changes and the selection stays");
+    Keys({VK_HOME});
+    ASSERT_EQ(CurrentPositionSelect()->topRow, 0);
+    SheetAttrRecordGet(0)->defaultWord |= kAttrProtected;
+    ClearError();
+    Mouse(CellPoint(0, 0), WM_LBUTTONDOWN);
+    Mouse(CellPoint(0, 1), WM_MOUSEMOVE);
+    Mouse(CellPoint(0, 1), WM_LBUTTONUP);
+    ASSERT_TRUE(Selected(A(0, 0), A(0, 1)));
+    Mouse(Handle(0, 1), WM_LBUTTONDOWN);
+    Mouse(CellPoint(0, 3), WM_MOUSEMOVE);
+    Mouse(CellPoint(0, 3), WM_LBUTTONUP);
+    EXPECT_EQ(ErrorRecord()->message, kMsgCellProtected);
+    EXPECT_EQ(Contents(A(0, 2)), "3") << "what the first fill wrote stays";
+    EXPECT_EQ(Contents(A(0, 3)), "4");
+    EXPECT_TRUE(Selected(A(0, 0), A(0, 1)));
+    ClearError();
+    SheetAttrRecordGet(0)->defaultWord &= ~kAttrProtected;
   }
   ViewProgramEnd();
   WinLayerTestRealClock();
