@@ -295,6 +295,8 @@ int32_t Bind(DlgControl* c, HWND owner, ComboData* cd) {
     TakeOver(ListWindowOf(w), ComboListWindowProc);
   }
   c->flags &= static_cast<uint16_t>(~kDlgFlagUpdate);
+  // A window just bound holds none of the items yet.
+  cd->list.shown = 0;
   Mirror(c, owner, cd);
   return 0;
 }

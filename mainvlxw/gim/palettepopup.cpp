@@ -288,9 +288,14 @@ void Place(DlgControl* c, PaletteRecord* r) {
   MoveWindow(r->list, x, y, w, h, TRUE);
 }
 
+// A list destroyed while it shows the grid takes its entry with it: its
+// handle may come back for another window.
 LRESULT ListBefore(HWND list, UINT m, WPARAM wp, LPARAM lp) {
   const auto it = g_listBefore.find(list);
-  return it != g_listBefore.end() ? CallWindowProc(it->second, list, m, wp, lp) : DefWindowProc(list, m, wp, lp);
+  if (it == g_listBefore.end()) return DefWindowProc(list, m, wp, lp);
+  const WNDPROC before = it->second;
+  if (m == WM_NCDESTROY) g_listBefore.erase(it);
+  return CallWindowProc(before, list, m, wp, lp);
 }
 
 void GridEnd(HWND list) {
@@ -698,6 +703,7 @@ int32_t PalettePopupClassProc(DlgControl* c, HWND owner, uint16_t message, uint1
       r->gridMode = 1;
       r->combo = w;
       r->list = static_cast<HWND>(GetWindowWord(w, ComboElementIndex() + 4));
+      r->data.list.shown = 0;   // the window just bound holds no item yet
       c->flags |= kDlgFlagUpdate;
       DlgClassCall(kClassCombo, c, owner, kDlgUpdate, 0, 0, 0);
       return DlgDefaultProc(c, owner, message, extra, wParam, lParam);

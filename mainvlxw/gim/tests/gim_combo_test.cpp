@@ -284,6 +284,17 @@ TEST_F(Combos, AColourPopUpOpensAtItsValueAndTheKeysChooseInTheGrid) {
   SendMessage(colours->window, CB_SHOWDROPDOWN, 0, 0);
   Pump();
   EXPECT_EQ(r->gridShown, 0);
+  // A dialog closed while a grid is open takes the grid down with it; the
+  // next dialog's grid opens again.
+  OpenGrid(colours);
+  ASSERT_EQ(r->gridShown, 1);
+  DestroyWindow(window);
+  window = 0;
+  Send(colours, kDlgForgetWindow);
+  ASSERT_NE(Open(), 0);
+  r = OpenGrid(colours);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->gridShown, 1);
 }
 
 TEST_F(Combos, APressInTheGridChoosesAndBelowThePaletteNothing) {
