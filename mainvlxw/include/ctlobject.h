@@ -71,6 +71,11 @@ std::string ControlTextFromAnsi(const char* text);
 // ControlObjectFont: the font a control object's text is laid out,
 // painted and edited in.
 HFONT ControlObjectFont(const DrawObject* object);
+// ControlObjectAlignment: the alignment bits (2-4) of the object's font:
+// 2 centred, 3 right, 5 justified, anything else left.
+constexpr uint8_t kFontAlignmentBits = 0x1C;
+constexpr int kAlignCentred = 2, kAlignRight = 3, kAlignJustified = 5;
+int ControlObjectAlignment(const DrawObject* object);
 // TextBlockEditingSet: a text block is typed into (no other is laid out
 // meanwhile).
 void TextBlockEditingSet(int on);

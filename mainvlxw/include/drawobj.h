@@ -140,8 +140,11 @@ void EmbeddedObjectRelease(DrawObject* object);
 // The drawing layer's services the display records call.
 // DrawLayerResetAll: every sheet's drawing layer back to its start state.
 void DrawLayerResetAll();
-// DrawSelectionReevaluate: what is selected on the current sheet, again.
-void DrawSelectionReevaluate();
+// DrawSelectionEvaluate: what is selected (with currentOnly on the current
+// sheet, else in the current layer) made the active object and answered as
+// the selection kind: 0 nothing, 1 a chart alone, 2 other objects; the
+// window context follows the kind.
+int DrawSelectionEvaluate(int currentOnly);
 // DrawLayerCurrentObject: the object the drawing layer works on, or null.
 DrawObject* DrawLayerCurrentObject();
 // DrawChartSourceResolves: 1 when the chart's source is of kind 0 or 1 and

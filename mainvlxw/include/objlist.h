@@ -46,15 +46,23 @@ void LayerChangedMark();
 uint8_t LayerStateFlags();
 void LayerStateFlagsSet(uint8_t flags);
 
-// LayerEnter / LayerLeave: the bracket of work on a sheet's drawing layer.
+// LayerEnter / LayerLeave: the scope of work on a sheet's drawing layer.
 // The record becomes the current layer; kLayerPane (in kLayerWithPane) first
-// lays the current pane out again and takes its visible rows and columns;
-// kLayerKeepState saves the drawing state and LayerLeave puts it back.
-// LayerLeave makes the record current before the bracket current again and
-// passes its value through. Brackets nest.
+// lays the current pane out again and takes its visible rows and columns
+// and its cell area; kLayerKeepState saves the layer's state (the record
+// current before) and the drawing state, and LayerLeave puts both back.
+// LayerLeave passes its value through. Scopes nest; the layer is busy while
+// one is open.
 constexpr int kLayerPane = 1, kLayerTake = 2, kLayerWithPane = 3, kLayerKeepState = 256;
 void LayerEnter(SheetDisplayRec* record, int flags, int save);
 int LayerLeave(int value, int save);
+// LayerStatePush / LayerStatePop: the layer's state saved on a stack of
+// eight; a save past it only counts, and its matching pop restores nothing.
+void LayerStatePush();
+void LayerStatePop();
+int LayerStackDepth();
+int LayerScopeDepth();
+int LayerBusy();
 // DrawHandlesRefresh: the handles of every visible object of the current
 // layer whose flag byte differs from its drawn state are toggled (unless a
 // redraw is pending over handles already drawn) and the drawn state takes

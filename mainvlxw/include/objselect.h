@@ -36,6 +36,30 @@ int LayerSelectCommand(int code, int argument);
 // bracket of the layer's commands (LayerWorkBegin, LayerWorkEnd) are the
 // drawing tools' (drawtool.h).
 
+// DrawObjectNextAny: the object of the current layer after the given one
+// (the first for null), selected or not, by the visibility filter only.
+DrawObject* DrawObjectNextAny(DrawObject* after);
+// SelectedObjectTest: 1 when the walk finds a selected object with these
+// walk flags added for its duration.
+int SelectedObjectTest(uint8_t flags);
+// ActiveObjectGet: the chart being edited, else the open map object, else
+// the open button or text block; null when none. ActiveObjectSet: every
+// other active object ends (none for a button), and a chart selected alone
+// becomes the current chart.
+DrawObject* ActiveObjectGet();
+void ActiveObjectSet(DrawObject* object, int count, int flag);
+// DrawSelectionKindShown: the kind the window context last followed.
+int DrawSelectionKindShown();
+// DrawSelectionRefresh: the current sheet's selection evaluated inside its
+// layer; answers the kind.
+int DrawSelectionRefresh(int flag);
+// DrawSelectionRecord: the selection as macro text. Kind 0 and 1 record
+// every selected object; kind 2 (a click on the object) the same, or with
+// the toggle bit and several selected only the object added or taken away;
+// nothing for a double click or kinds above 2.
+constexpr int kRecordClick = 2, kRecordToggle = 0x8000, kRecordDouble = 0x4000;
+void DrawSelectionRecord(DrawObject* object, int kind);
+
 // ObjectOutlineMargin: the pixels by which an object's drawing passes its
 // bounding box (its line, arrowheads and frame), at least the margin given.
 int ObjectOutlineMargin(DrawObject* object, int margin);

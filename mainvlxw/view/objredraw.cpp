@@ -165,5 +165,5 @@ void DisplayAfterUndo() {
   DisplayRebuildIfDirty();
   ScratchByteMark();
   DrawObjectsRelayout();
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
 }

@@ -144,7 +144,7 @@ int SheetDisplayBlocksCreateFor(int first, int count, FormatSet* set, bool start
     }
     WorkSheetSelect(working);
   }
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   DisplayRefreshRequest();
   return result;
 }
@@ -212,7 +212,7 @@ int DrawObjectsShownSet(int hidden) {
     if (s == working) workingChanged = true;
   }
   if (workingChanged) {
-    DrawSelectionReevaluate();
+    DrawSelectionEvaluate(1);
     DisplayRefreshRequest();
   }
   uint8_t shown = hidden ? 0 : 1;
@@ -305,7 +305,7 @@ int DrawObjectAdd(DrawObject* object, uint8_t subKind, int flags) {
   }
   object->subKind = subKind;
   DrawObjectNumberAssign(object);
-  if (flags & 2) DrawSelectionReevaluate();
+  if (flags & 2) DrawSelectionEvaluate(1);
   if (subKind == kSubKindNoRepaint) return 0;
   if (g_current) DisplayRecordInvalidate(g_current, 3);
   return 1;

@@ -6,7 +6,6 @@
 #include "standin.h"
 
 VLX_STANDIN(chart) void DrawLayerResetAll() {}
-VLX_STANDIN(chart) void DrawSelectionReevaluate() {}
 VLX_STANDIN(chart) DrawObject* DrawLayerCurrentObject() { return nullptr; }
 VLX_STANDIN(chart) int DrawChartSourceResolves(const DrawObject*) { return 0; }
 VLX_STANDIN(chart) int DrawChartTest(const DrawObject*) { return 0; }

@@ -344,7 +344,7 @@ int ControlObjectShowCurrent(uint16_t number, uint16_t tool) {
   SheetDisplayRec* d = SheetDisplayRecord(o->placement.sheet);
   if (d == nullptr) return -1;
   LayerEnter(d, kLayerTake, 0);
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   DisplayRecordInvalidate(d, 3);
   LayerLeave(0, 0);
   return 0;

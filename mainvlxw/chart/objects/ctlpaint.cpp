@@ -5,6 +5,7 @@
 // object's live child window is kept over its box, inside the pane.
 #include <win/dialogs.h>
 #include <win/gdi.h>
+#include <win/kernel.h>
 #include <win/user.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 
 #include "ctlobject.h"
 #include "devops.h"
+#include "fmtfont.h"
+#include "fonttable.h"
 #include "mbcs.h"
 #include "objpaint.h"
 #include "objplace.h"
@@ -80,9 +83,68 @@ std::string ControlTextFromAnsi(const char* text) {
   return out;
 }
 
+namespace {
+
+// The fonts made for control objects, kept while their description stays
+// the same: the painter, the layout and the edit window each ask for the
+// object's font many times a second.
+struct MadeFont {
+  FontDescription desc;
+  int16_t unit;
+  HFONT font;
+};
+constexpr int kMadeFonts = 8;
+MadeFont g_made[kMadeFonts] = {};
+int g_madeNext = 0;
+
+HFONT StockControlFont() { return static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT)); }
+
+}  // namespace
+
 // One font lays a control object's text out, paints it and edits it in
-// place, so that its lines break alike everywhere.
-HFONT ControlObjectFont(const DrawObject*) { return static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT)); }
+// place, so that its lines break alike everywhere: the object's own font
+// from the file's font table at its size in points (the box is laid out
+// unzoomed), the system font for font number 0 or one the table lacks.
+HFONT ControlObjectFont(const DrawObject* o) {
+  const int n = DrawTextBlockFont(o);
+  if (n <= 0) return StockControlFont();
+  const FontDescription* r = FontRecordById(n < kFontFirstFree ? (n & ~(kFontBoldBit | kFontItalicBit)) : n);
+  if (r == nullptr) return StockControlFont();
+  FontDescription desc;
+  std::memcpy(&desc, r, sizeof desc);
+  if (n < kFontFirstFree) {
+    desc.style = uint8_t(desc.style & ~(kFontBold | kFontItalic));
+    if (n & kFontBoldBit) desc.style |= kFontBold;
+    if (n & kFontItalicBit) desc.style |= kFontItalic;
+  }
+  desc.escapement = desc.orientation = 0;
+  HDC screen = GetDC(0);
+  const int16_t unit = int16_t(MulDiv(100, GetDeviceCaps(screen, LOGPIXELSY), 72));
+  for (const MadeFont& m : g_made)
+    if (m.font != 0 && m.unit == unit && std::memcmp(&m.desc, &desc, sizeof desc) == 0) {
+      ReleaseDC(0, screen);
+      return m.font;
+    }
+  int failed = 0;
+  HFONT f = FontCreateZoomed(&desc, screen, unit, &failed);
+  ReleaseDC(0, screen);
+  if (f == 0 || failed) {
+    if (f != 0) DeleteObject(f);
+    return StockControlFont();
+  }
+  MadeFont& slot = g_made[g_madeNext];
+  g_madeNext = (g_madeNext + 1) % kMadeFonts;
+  if (slot.font != 0) DeleteObject(slot.font);
+  slot = MadeFont{desc, unit, f};
+  return f;
+}
+
+int ControlObjectAlignment(const DrawObject* o) {
+  const int n = DrawTextBlockFont(o);
+  if (n <= 0) return 0;
+  const FontDescription* r = FontRecordById(n < kFontFirstFree ? (n & ~(kFontBoldBit | kFontItalicBit)) : n);
+  return r != nullptr ? (r->flags & kFontAlignmentBits) >> 2 : 0;
+}
 
 namespace {
 
@@ -95,18 +157,23 @@ HWND EditWindow() {
 
 // The lines of a text (the program's CR and LF), each with the space that
 // goes before it: every line feed after the first of a run adds a line.
+// A line that the layout wrapped (its break begins with two carriage
+// returns, as the edit window writes a soft break) is soft.
 struct Line {
   std::string text;
   int extra;
+  bool soft;
 };
 std::vector<Line> Lines(const char* text) {
   std::vector<Line> out;
   std::string line;
   int extra = 0;
   const char* p = text;
+  auto cr = [](const char* q) { return q[0] == kMbcsGroup && q[1] == kMbcsCr; };
   while (p != nullptr && *p != 0) {
     if (p[0] == kMbcsGroup && (p[1] == kMbcsCr || p[1] == kMbcsLf)) {
-      out.push_back({line, extra});
+      const bool soft = cr(p) && cr(p + 2);
+      out.push_back({line, extra, soft});
       line.clear();
       extra = 0;
       int feeds = 0;
@@ -118,7 +185,7 @@ std::vector<Line> Lines(const char* text) {
     }
     line.push_back(*p++);
   }
-  if (!line.empty() || out.empty()) out.push_back({line, extra});
+  if (!line.empty() || out.empty()) out.push_back({line, extra, false});
   return out;
 }
 
@@ -253,14 +320,31 @@ void TextBlockPaint(DrawObject* o, int mode) {
   const int margin = lineWidth / 2 + tm.tmHeight / 3;
   const int bk = SetBkMode(dc, TRANSPARENT);
   const COLORREF colour = SetTextColor(dc, RGB(0, 0, 0));
+  const int alignment = ControlObjectAlignment(o);
+  const int room = std::max(0, int(box.right - box.left) - 2 * margin);
   int y = box.top + margin;
-  for (const Line& l : Lines(t->text)) {
+  const std::vector<Line> lines = Lines(t->text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
     y += l.extra * tm.tmHeight;
     if (y + tm.tmHeight > box.bottom) break;
     std::string s = l.text.substr(0, kLineBytesMax);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     const std::vector<char> ansi = ControlTextToAnsi(s.c_str());
-    TextOut(dc, box.left + margin, y, ansi.data(), int(std::strlen(ansi.data())));
+    const int length = int(std::strlen(ansi.data()));
+    SIZE extent{};
+    GetTextExtentPoint(dc, ansi.data(), length, &extent);
+    int x = box.left + margin;
+    if (alignment == kAlignCentred) x += (room - extent.cx) / 2;
+    else if (alignment == kAlignRight) x += room - extent.cx;
+    // A justified line spreads its blanks over the room, except the last
+    // line of its paragraph (before a hard break or the end).
+    const bool paragraphEnd = i + 1 == lines.size() || !l.soft;
+    const int blanks = int(std::count(ansi.begin(), ansi.begin() + length, ' '));
+    if (alignment == kAlignJustified && !paragraphEnd && blanks > 0 && extent.cx < room)
+      SetTextJustification(dc, room - extent.cx, blanks);
+    TextOut(dc, x, y, ansi.data(), length);
+    SetTextJustification(dc, 0, 0);
     y += tm.tmHeight;
   }
   SetTextColor(dc, colour);

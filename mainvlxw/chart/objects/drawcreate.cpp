@@ -251,7 +251,7 @@ int Finish() {
   // The tool has done its work (or made nothing): the layer goes back to
   // picking objects.
   ToolCancel();
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   LayerWorkEnd(0, kWorkCommand);
   // A new text block opens for typing.
   if (made != nullptr && made->kind == kDrawControl && made->subKind == kSubTextBlock) {

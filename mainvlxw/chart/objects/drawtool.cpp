@@ -216,7 +216,7 @@ int DrawLayerCommand(uint16_t code, uint16_t argument) {
     case kLayerRemove: SelectionRemove(); break;
     default: tell = false; break;
   }
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   if (tell) SelectionRangeNotify(0, nullptr, nullptr);
   return LayerWorkEnd(0, kWorkCommand);
 }
@@ -321,7 +321,7 @@ int SelectionPropertySet(uint16_t group, uintptr_t first, uintptr_t second) {
   }
   if (apply && PropertyApplySelection(group, kApplyHandles | kApplyRedraw) != 0) LayerChangedNote();
   DisplayRecordInvalidate(d, 1);
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   SelectionRangeNotify(0, nullptr, nullptr);
   return LayerWorkEnd(0, kWorkCommand);
 }

@@ -115,7 +115,7 @@ int EmbedObjectAction(uint16_t action, uint32_t handle) {
       DrawObject** link = DrawObjectLinkFind(f.record, f.object);
       if (link == nullptr) link = DrawObjectLinkFindInGroups(f.record, f.object);
       if (link != nullptr) DrawObjectUnlinkFree(link, f.record);
-      DrawSelectionReevaluate();
+      DrawSelectionEvaluate(1);
       RedrawSheet(f.record);
       LayerLeave(0, kLayerKeepState);
       return 1;

@@ -366,7 +366,7 @@ int GraphAddOnRange(uint16_t type, const char* source, const RangeBounds* range,
   NamedDisplayObject* shown;
   std::memcpy(&shown, &DrawChartTailOf(request.result)->shows, sizeof shown);
   if (made != nullptr) *made = shown;
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   return 0;
 }
 

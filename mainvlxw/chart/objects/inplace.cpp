@@ -5,6 +5,7 @@
 // is typed goes into it, and closing stores the text with undo.
 #include "inplace.h"
 #include "objplace.h"
+#include "layerwin.h"
 
 #include <win/dialogs.h>
 #include <win/gdi.h>
@@ -38,22 +39,19 @@ using drawobj::AreaOf;
 using drawobj::ScreenDraw;
 
 constexpr int kTextLimit = 2040;
+constexpr int kLabelLimit = 255;   // a label is drawn from one line
 constexpr int16_t kBoxOutline = 7;
 constexpr int kLayerModeInPlace = 3;
-constexpr const char* kBaseClass = "VLXWLayerBase";
-constexpr const char* kEditClass = "VLXWLayerEdit";
 
 DrawObject* g_openMap = nullptr;
 DrawObject* g_openControl = nullptr;
 
-// The layer's in-place windows: a frame over the object's visible part and
-// the edit window inside it, one pair for buttons and one for text blocks.
+// The layer's in-place windows: the edit host over the object's visible
+// part and the edit window inside it, for buttons and text blocks alike.
 struct InPlacePair {
   HWND frame = 0, edit = 0;
 };
-InPlacePair g_button, g_text;
-WNDPROC g_editBase = nullptr;
-bool g_classes = false;
+InPlacePair g_text;
 
 // The text being edited.
 HHOOK g_hook = 0;
@@ -73,78 +71,15 @@ int g_mapColumn = 0;
 
 // ----------------------------------------------------------------- windows
 
-LRESULT CALLBACK LayerBaseProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_ERASEBKGND) return 1;
-  return DefWindowProc(h, m, w, l);
+// The layer's host windows, made again when they went.
+bool PairMade(InPlacePair* pair) {
+  if (LayerClassesRegister() != 0) return false;
+  pair->frame = LayerHosts().editBase;
+  pair->edit = LayerHosts().edit;
+  return pair->frame != 0 && pair->edit != 0;
 }
 
-LRESULT CallEdit(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return g_editBase != nullptr ? CallWindowProc(g_editBase, h, m, w, l) : DefWindowProc(h, m, w, l);
-}
-
-bool Ours(HWND h) { return g_openControl != nullptr && !g_closing && h == g_inPlace; }
-
-// The edit window of an open object: Escape ends the editing and keeps
-// the text, and so does the focus going elsewhere.
-LRESULT CALLBACK LayerEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  switch (m) {
-    case WM_KEYDOWN:
-      if (w == VK_ESCAPE && Ours(h)) {
-        ControlObjectActivate(g_openControl, kActivateClose);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (w == 27) return 0;
-      break;
-    case WM_KILLFOCUS:
-      if (Ours(h)) {
-        const LRESULT r = CallEdit(h, m, w, l);
-        ControlObjectActivate(g_openControl, kActivateClose);
-        return r;
-      }
-      break;
-    default: break;
-  }
-  return CallEdit(h, m, w, l);
-}
-
-bool ClassesRegister() {
-  if (g_classes) return true;
-  WNDCLASS base{};
-  base.lpfnWndProc = LayerBaseProc;
-  base.lpszClassName = kBaseClass;
-  base.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  if (!RegisterClass(&base)) return false;
-  WNDCLASS edit{};
-  if (!GetClassInfo(0, "edit", &edit)) return false;
-  g_editBase = edit.lpfnWndProc;
-  edit.lpfnWndProc = LayerEditProc;
-  edit.lpszClassName = kEditClass;
-  if (!RegisterClass(&edit)) return false;
-  g_classes = true;
-  return true;
-}
-
-// The pair is made under the sheet's area the first time and again when
-// that area went away with its window.
-bool PairMade(InPlacePair* pair, bool multiLine, HWND area) {
-  if (pair->frame != 0 && IsWindow(pair->frame) && pair->edit != 0 && IsWindow(pair->edit)) return true;
-  if (!ClassesRegister()) return false;
-  pair->frame = CreateWindow(kBaseClass, "", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 10, 10, area, 0, 0,
-                             nullptr);
-  if (pair->frame == 0) return false;
-  const DWORD style = WS_CHILD | WS_VISIBLE | ES_LEFT | (multiLine ? ES_MULTILINE : ES_CENTER | ES_AUTOHSCROLL);
-  pair->edit = CreateWindow(kEditClass, "", style, 0, 0, 10, 10, pair->frame, 0, 0, nullptr);
-  if (pair->edit == 0) {
-    DestroyWindow(pair->frame);
-    pair->frame = 0;
-    return false;
-  }
-  return true;
-}
-
-InPlacePair* PairOf(const DrawObject* o) { return o->subKind == kSubButton ? &g_button : &g_text; }
+InPlacePair* PairOf(const DrawObject*) { return &g_text; }
 
 // ----------------------------------------------------------------- helpers
 
@@ -239,7 +174,7 @@ int ControlOpen(DrawObject* o) {
   InPlacePair* pair = PairOf(o);
   const bool text = o->subKind == kSubTextBlock;
   HWND area = AreaOf();
-  if (area == 0 || !PairMade(pair, text, area)) return 0;
+  if (area == 0 || !PairMade(pair)) return 0;
   g_openControl = o;
   UpdateWindow(area);
   Placement p{};
@@ -275,8 +210,15 @@ int ControlOpen(DrawObject* o) {
   char* stored;
   std::memcpy(&stored, &t->text, sizeof stored);
   if (!text) {
+    // The label is typed on the button's face, from its end.
     const std::vector<char> label = ControlTextToAnsi(stored);
+    RECT format{0, 0, int16_t(p.editW), int16_t(p.editH)};
+    SendMessage(pair->edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    SendMessage(pair->edit, EM_LIMITTEXT, kLabelLimit, 0);
+    SendMessage(pair->edit, EM_FMTLINES, 0, 0);
     SetWindowText(pair->edit, label.data());
+    const int n = GetWindowTextLength(pair->edit);
+    SendMessage(pair->edit, EM_SETSEL, 0, MAKELPARAM(n, n));
   } else {
     HDC dc = GetDC(pair->edit);
     HGDIOBJ old = SelectObject(dc, font);
@@ -305,28 +247,28 @@ int ControlOpen(DrawObject* o) {
       SendMessage(pair->edit, EM_SETSEL, 0, MAKELPARAM(0, 0));
     }
     TextBlockEditingSet(1);
-    g_hook = SetWindowsHookEx(WH_GETMESSAGE, InPlaceMouseHook, 0, 0);
-    // Without a focus before, the sheet's window takes it back after.
-    const HWND focus = GetFocus();
-    g_previousFocus = focus != 0 ? focus : GetParent(area);
-    g_inPlace = pair->edit;
-    SetFocus(pair->edit);
-    ModalSectionBegin();
   }
+  g_hook = SetWindowsHookEx(WH_GETMESSAGE, InPlaceMouseHook, 0, 0);
+  // Without a focus before, the sheet's window takes it back after.
+  const HWND focus = GetFocus();
+  g_previousFocus = focus != 0 ? focus : GetParent(area);
+  g_inPlace = pair->edit;
+  SetFocus(pair->edit);
+  ModalSectionBegin();
   g_inPlace = pair->edit;
   g_layerMode = kLayerModeInPlace;
   // A button shows its label pressed in; it becomes the current button.
-  if (!text) DrawSelectionReevaluate();
+  if (!text) DrawSelectionEvaluate(1);
   return 1;
 }
 
 // The editing given up, whether its text is kept or not: the focus goes
-// back before the windows go out of sight, and a text block's hook and
-// modal section end with it.
-void EditingWindowsRelease(InPlacePair* pair, bool text) {
+// back before the windows go out of sight, and the hook and modal section
+// of the typing end with it.
+void EditingWindowsRelease(InPlacePair* pair, bool typed) {
   if (GetFocus() == pair->edit && g_previousFocus != 0 && IsWindow(g_previousFocus)) SetFocus(g_previousFocus);
   if (pair->frame != 0 && IsWindow(pair->frame)) ShowWindow(pair->frame, SW_HIDE);
-  if (text) {
+  if (typed) {
     if (g_hook != 0) UnhookWindowsHookEx(g_hook);
     g_hook = 0;
     TextBlockEditingSet(0);
@@ -342,6 +284,7 @@ void ControlClose(DrawObject* o) {
   g_closing = true;
   InPlacePair* pair = PairOf(o);
   const bool text = o->subKind == kSubTextBlock;
+  bool labelChanged = false;
   g_openControl = nullptr;
   o->flags = uint8_t(o->flags & ~kDrawSelected);
   if (text) {
@@ -371,9 +314,29 @@ void ControlClose(DrawObject* o) {
       WorkSheetRepaint();
     }
     FormatJournalSwitch(journal);
+  } else {
+    // The label as typed: one line, a command of its own for undo.
+    const int length = GetWindowTextLength(pair->edit);
+    std::vector<char> typed(size_t(length) + 2, 0);
+    GetWindowText(pair->edit, typed.data(), int(typed.size()));
+    std::string now = ControlTextFromAnsi(typed.data());
+    ControlTail* t = ControlTailOf(o);
+    char* stored;
+    std::memcpy(&stored, &t->text, sizeof stored);
+    if (now != (stored != nullptr ? stored : "")) {
+      const int journal = FormatJournalSwitchGet();
+      FormatJournalSwitch(1);
+      UndoBeginCommand();
+      if (ControlObjectTextSet(o, now.c_str()) == 0) {
+        labelChanged = true;
+        LayerChangedMark();
+        WorkSheetRepaint();
+      }
+      FormatJournalSwitch(journal);
+    }
   }
-  EditingWindowsRelease(pair, text);
-  if (text) UndoBeginCommand();
+  EditingWindowsRelease(pair, true);
+  if (text || labelChanged) UndoBeginCommand();
   SendMessage(pair->edit, WM_SETFONT, 0, 0);
   if (g_frameParent != 0 && IsWindow(g_frameParent) && GetParent(pair->frame) != g_frameParent)
     SetParent(pair->frame, g_frameParent);
@@ -400,7 +363,7 @@ void InPlaceForget(DrawObject* object) {
   g_closing = true;
   g_openControl = nullptr;
   // The object may be gone already: its family is the window being edited.
-  EditingWindowsRelease(g_inPlace == g_text.edit ? &g_text : &g_button, g_hook != 0);
+  EditingWindowsRelease(&g_text, g_hook != 0);
   g_closing = false;
 }
 

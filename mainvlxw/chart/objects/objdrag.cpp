@@ -86,7 +86,7 @@ void BandFinish(DragPoint at, uint16_t keys) {
     else if (!(keys & MK_SHIFT)) o->flags = uint8_t(o->flags & ~kDrawSelected);
   }
   DrawHandlesRefresh(0);
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
 }
 
 void CaptureBegin() {
@@ -210,7 +210,7 @@ int PressAt(DragPoint at, uint16_t keys, uint16_t message) {
   if (hit == nullptr) {
     if (SelectedObjectCount(CurrentSheet(), 1) > 0) {
       DrawSelectionSetAll(kSelectRefresh);
-      DrawSelectionReevaluate();
+      DrawSelectionEvaluate(1);
     }
     return 0;
   }
@@ -223,7 +223,7 @@ int PressAt(DragPoint at, uint16_t keys, uint16_t message) {
     hit->flags |= kDrawSelected;
   }
   if (screen.drawing()) DrawHandlesRefresh(0);
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   // A text block or button opened takes the keys, not a drag; a chart or
   // map object opened may still be dragged.
   if (message == WM_LBUTTONDBLCLK && !shift && OpenAt(hit, at, keys) && hit->kind == kDrawControl) {

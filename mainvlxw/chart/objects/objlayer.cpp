@@ -14,16 +14,19 @@
 
 namespace {
 
-// Brackets nest (a command enters the layer, a service it calls enters it
-// again); deeper brackets than this only count, as the drawing state's own
-// stack does.
-constexpr int kLayerDepthMax = 16;
-
-struct LayerFrame {
+// The layer's state that a scope saves and puts back: the record worked on
+// (the walks read it too) and the pane's cell area it lies over.
+struct LayerState {
   SheetDisplayRec* record;
+  RECT cells;
 };
-LayerFrame g_layers[kLayerDepthMax];
-int g_layerDepth = 0;
+constexpr int kLayerStackDepth = 8;
+LayerState g_state{nullptr, RECT{0, 0, 0, 0}};
+LayerState g_stack[kLayerStackDepth];
+int g_stackDepth = 0;
+int g_scopeDepth = 0;
+uint8_t g_busy = 0;
+constexpr uint8_t kLayerBusy = 0x10;
 
 // The current pane laid out again: its rows and columns that show from its
 // top row and left column become the visible area the objects are tested
@@ -45,24 +48,52 @@ void LayerPaneLayout() {
 
 }  // namespace
 
+void LayerStatePush() {
+  g_state.record = CurrentDisplayRecord();
+  if (g_stackDepth < kLayerStackDepth) g_stack[g_stackDepth] = g_state;
+  ++g_stackDepth;
+}
+
+void LayerStatePop() {
+  if (g_stackDepth == 0) return;
+  --g_stackDepth;
+  // A save past the stack's depth was only counted: nothing to put back.
+  if (g_stackDepth >= kLayerStackDepth) return;
+  g_state = g_stack[g_stackDepth];
+  CurrentDisplayRecordSet(g_state.record);
+}
+
+int LayerStackDepth() { return g_stackDepth; }
+int LayerScopeDepth() { return g_scopeDepth; }
+int LayerBusy() { return (g_busy & kLayerBusy) != 0 ? 1 : 0; }
+
 void LayerEnter(SheetDisplayRec* record, int flags, int save) {
-  if (g_layerDepth < kLayerDepthMax) g_layers[g_layerDepth].record = CurrentDisplayRecord();
-  ++g_layerDepth;
-  if (save & kLayerKeepState) GraphicsSave();
-  if (flags & kLayerPane) LayerPaneLayout();
+  if (save & kLayerKeepState) {
+    LayerStatePush();
+    GraphicsSave();
+  }
+  if (flags & kLayerPane) {
+    LayerPaneLayout();
+    const PaneMetrics& m = g_paneLayoutMetrics;
+    g_state.cells = RECT{m.xc, m.yc, m.x1, m.y1};
+  }
   CurrentDisplayRecordSet(record);
+  g_state.record = record;
+  if (g_scopeDepth++ == 0) g_busy = uint8_t(g_busy | kLayerBusy);
 }
 
 int LayerLeave(int value, int save) {
-  if (g_layerDepth == 0) return value;
-  --g_layerDepth;
-  if (save & kLayerKeepState) GraphicsRestore();
-  if (g_layerDepth < kLayerDepthMax) CurrentDisplayRecordSet(g_layers[g_layerDepth].record);
+  if (g_scopeDepth == 0) return value;
+  if (--g_scopeDepth == 0) g_busy = uint8_t(g_busy & ~kLayerBusy);
+  if (save & kLayerKeepState) {
+    GraphicsRestore();
+    LayerStatePop();
+  }
   return value;
 }
 
 void DrawHandlesRefresh(int reevaluate) {
-  if (reevaluate) DrawSelectionReevaluate();
+  if (reevaluate) DrawSelectionEvaluate(1);
   SheetDisplayRec* d = CurrentDisplayRecord();
   // Nothing to draw them on: the drawn states stay as they are, for the
   // next refresh on the screen.

@@ -57,7 +57,7 @@ int DrawSelectionSetAll(int flags) {
   for (DrawObject* o = LinkLoad(&d->objects); o != nullptr; o = LinkLoad(&o->next))
     o->flags = uint8_t(on ? o->flags | kDrawSelected : o->flags & ~kDrawSelected);
   if (flags & kSelectRefresh) DrawHandlesRefresh(0);
-  if (flags & kSelectReevaluate) DrawSelectionReevaluate();
+  if (flags & kSelectReevaluate) DrawSelectionEvaluate(1);
   return 0;
 }
 
@@ -94,7 +94,7 @@ int LayerSelectCommand(int code, int argument) {
       break;
     default: break;
   }
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   if (SheetDisplayRec* d = CurrentDisplayRecord()) DisplayRecordInvalidate(d, 1);
   LayerWorkEnd(0, 31);
   return 0;
@@ -195,6 +195,6 @@ void DrawModeEnd(int reevaluate) {
   if (g_prompt != 0) DrawPromptClear();
   LayerToolSet(0);
   g_walk = uint8_t(g_walk | kWalkModeEnded);
-  if (reevaluate) DrawSelectionReevaluate();
+  if (reevaluate) DrawSelectionEvaluate(1);
   PickStateReset();
 }

@@ -201,7 +201,7 @@ bool lineBoxAnswer(unsigned property, int16_t* out) {
 constexpr uint16_t kObjectProperties[] = {65,  529, 801, 802, 803, 804, 805, 806, 856, 860, 862, 863, 864,
                                           867, 868, 869, 881, 882, 883, 884, 885, 886, 889, 890, 891, 892};
 constexpr uint16_t kFontFace = 0, kFontSize = 1, kFontStyled = 2, kFontBold = 3, kFontItalic = 4,
-                   kFontUnderline = 7;
+                   kFontUnderline = 7, kFontLayout = 8;
 
 bool objectFont(uint16_t type, void* out) {
   return DrawPropertyGet(kDrawPropertyFont << 16 | type, out) == 0;
@@ -251,6 +251,14 @@ bool objectFontAnswer(unsigned property, int16_t* out) {
       if (!objectFontWord(kFontStyled, &v) || !objectFontWord(kFontUnderline, &u)) return false;
       *out = (!v && !u) ? 1 : 0;
       return true;
+    case 856:
+    case 860: {
+      // The font's alignment bits (2-4): centred, right and justified.
+      static const int16_t map[8] = {0, 0, 2, 1, 0, 3, 0, 0};
+      if (!objectFontWord(kFontLayout, &v)) return false;
+      *out = map[(v >> 2) & 7];
+      return true;
+    }
     default: return objectAttrAnswer(property, out);
   }
 }

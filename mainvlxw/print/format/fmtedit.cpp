@@ -227,7 +227,7 @@ void sheetsDeletedAdjust(int first, int count) {
   FmtEdit.first = int16_t(first);
   FmtEdit.count = int16_t(-count);
   FmtRangesAdjust(kFmtEditSheets, 0, kFmtSheetSpanEnd);
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
 }
 
 }  // namespace
@@ -338,7 +338,7 @@ int FmtStructuralEdit(uint16_t kind, int before) {
     RangeExpandGroup(&sheets);
     FmtRangesAdjust(kind, std::min(sheets.startSheet, sheets.endSheet), std::max(sheets.startSheet, sheets.endSheet) + 1);
   }
-  DrawSelectionReevaluate();
+  DrawSelectionEvaluate(1);
   return 0;
 }
 

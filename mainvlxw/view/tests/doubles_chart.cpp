@@ -27,3 +27,5 @@ VLX_TEST_DOUBLE void DrawSelectionClear() {}
 #include "drawtool.h"
 VLX_TEST_DOUBLE int DrawToolMouse(uint16_t, uint16_t, int16_t, int16_t) { return 0; }
 VLX_TEST_DOUBLE int DrawToolDragKey(uint16_t) { return 0; }
+// Without the drawing layer nothing is selected and the context stays.
+VLX_TEST_DOUBLE int DrawSelectionEvaluate(int) { return 0; }

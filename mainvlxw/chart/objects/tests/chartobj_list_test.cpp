@@ -288,27 +288,55 @@ TEST_F(ObjectLayer, CompletingWithFlagOneTakesTheAnchorsFromTheBox) {
   WorkWidthsLoad(nullptr);
 }
 
-TEST_F(ObjectLayer, BracketsNestAndPutTheLayerBack) {
+TEST_F(ObjectLayer, ScopesNestAndTheKeptStateComesBack) {
   SheetDisplayRec* first = CurrentDisplayRecord();
   const int depth = GraphicsDepth();
   LayerEnter(SheetDisplayRecord(1), kLayerTake, kLayerKeepState);
   EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
   EXPECT_EQ(GraphicsDepth(), depth + 1);
-  LayerEnter(SheetDisplayRecord(2), 0, 0);   // every bracket takes its record
+  EXPECT_EQ(LayerBusy(), 1);
+  LayerEnter(SheetDisplayRecord(2), 0, 0);   // every scope takes its record
   EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(2));
-  LayerEnter(SheetDisplayRecord(0), kLayerTake, 0);
+  LayerEnter(SheetDisplayRecord(0), kLayerTake, kLayerKeepState);
   EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(0));
-  EXPECT_EQ(LayerLeave(9361, 0), 9361);   // the value passes through
+  EXPECT_EQ(LayerScopeDepth(), 3);
+  EXPECT_EQ(LayerLeave(9361, kLayerKeepState), 9361);   // the value passes through
   EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(2));
+  // A scope that kept nothing puts nothing back.
   LayerLeave(0, 0);
-  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(1));
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(2));
+  EXPECT_EQ(LayerBusy(), 1);
   LayerLeave(0, kLayerKeepState);
   EXPECT_EQ(CurrentDisplayRecord(), first);
   EXPECT_EQ(GraphicsDepth(), depth);
+  EXPECT_EQ(LayerBusy(), 0);
   // A leave without an enter changes nothing.
   EXPECT_EQ(LayerLeave(5, kLayerKeepState), 5);
   EXPECT_EQ(CurrentDisplayRecord(), first);
   EXPECT_EQ(GraphicsDepth(), depth);
+  EXPECT_EQ(LayerStackDepth(), 0);
+}
+
+// The state stack holds eight: a ninth save only counts and its pop puts
+// nothing back, while the eighth pop still restores the first saved state.
+TEST_F(ObjectLayer, ANinthSaveOnlyCounts) {
+  SheetDisplayRec* first = CurrentDisplayRecord();
+  for (int i = 0; i < 9; ++i) {
+    LayerStatePush();
+    CurrentDisplayRecordSet(SheetDisplayRecord(i % 3));
+  }
+  EXPECT_EQ(LayerStackDepth(), 9);
+  SheetDisplayRec* ninth = CurrentDisplayRecord();
+  LayerStatePop();
+  EXPECT_EQ(CurrentDisplayRecord(), ninth) << "the ninth save kept nothing";
+  for (int i = 0; i < 7; ++i) LayerStatePop();
+  EXPECT_EQ(CurrentDisplayRecord(), SheetDisplayRecord(0)) << "the second saved state";
+  LayerStatePop();
+  EXPECT_EQ(CurrentDisplayRecord(), first) << "the eighth save's pop gives the first saved state back";
+  EXPECT_EQ(LayerStackDepth(), 0);
+  LayerStatePop();
+  EXPECT_EQ(LayerStackDepth(), 0);
+  CurrentDisplayRecordSet(first);
 }
 
 TEST_F(ObjectLayer, WithThePaneTheObjectsAreTestedAgainstTheRowsThatShow) {

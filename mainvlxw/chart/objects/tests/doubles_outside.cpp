@@ -28,3 +28,9 @@ VLX_TEST_DOUBLE int ToolsObjectGetSize(uint32_t, ToolsSizeRecord* size) {
   return 0;
 }
 VLX_TEST_DOUBLE ToolsHostView ToolsHostState() { return ToolsHostView{}; }
+// Without the frame the status bar and the control panel show nothing.
+#include "panel.h"
+#include "statusbar.h"
+VLX_TEST_DOUBLE int StatusBarUpdate(int) { return 0; }
+VLX_TEST_DOUBLE void PanelTextSet(const char*) {}
+VLX_TEST_DOUBLE void PanelContentsSet(const char*) {}

@@ -14,7 +14,7 @@
 struct AttrTestObjectFont {
   bool set;
   char face[32];
-  int16_t words[8];
+  int16_t words[9];
   bool attrsSet;
   int16_t attrs[9];
 };
@@ -236,6 +236,30 @@ TEST_F(Query, AnObjectAnswersFromItsFont) {
   int16_t out = 99;
   EXPECT_EQ(AttrQueryById(806u << 16 | 0xA00, &out, 1), 0);
   EXPECT_EQ(out, 1);
+  g_attrTestObjectFont = AttrTestObjectFont{};
+  CurrentFormatSet = saved;
+}
+
+// A selected object's alignment is its font's alignment bits: centred,
+// right and justified answer as the dialogs number them, any other left.
+TEST_F(Query, AnObjectAnswersItsFontAlignment) {
+  FormatSet* const saved = CurrentFormatSet;
+  FormatSet set{};
+  FontTableEntry entry{};
+  set.fontTable = &entry;
+  CurrentFormatSet = &set;
+  const struct {
+    int16_t bits;
+    int16_t answer;
+  } cases[] = {{2 << 2, 2}, {3 << 2, 1}, {5 << 2, 3}, {0, 0}, {1 << 2, 0}, {(3 << 2) | 0x03, 1}};
+  for (const auto& c : cases) {
+    g_attrTestObjectFont = AttrTestObjectFont{true, "Arial", {0, 12, 0, 0, 0, 0, 0, 0, c.bits}, false, {}};
+    for (unsigned property : {856u, 860u}) {
+      int16_t out = 99;
+      EXPECT_EQ(AttrQueryById(uint32_t(property) << 16 | 0xA00, &out, 1), 0) << property;
+      EXPECT_EQ(out, c.answer) << property << " bits " << c.bits;
+    }
+  }
   g_attrTestObjectFont = AttrTestObjectFont{};
   CurrentFormatSet = saved;
 }

@@ -15,7 +15,7 @@ VLX_TEST_DOUBLE int ChartSubRecordRead(const uint8_t*, uint16_t) { return 0; }
 struct AttrTestObjectFont {
   bool set;
   char face[32];
-  int16_t words[8];
+  int16_t words[9];
   bool attrsSet;
   int16_t attrs[9];   // the line and fill bytes and the arrowheads
 };
@@ -27,7 +27,7 @@ VLX_TEST_DOUBLE int DrawPropertyGet(uint32_t property, void* out) {
     std::memcpy(out, &f.attrs[property & 0xFFFF], sizeof(int16_t));
     return 0;
   }
-  if (!f.set || (property >> 16) != kDrawPropertyFont || (property & 0xFFFF) >= 8) return 1;
+  if (!f.set || (property >> 16) != kDrawPropertyFont || (property & 0xFFFF) >= 9) return 1;
   if ((property & 0xFFFF) == 0) std::memcpy(out, f.face, std::strlen(f.face) + 1);
   else std::memcpy(out, &f.words[property & 0xFFFF], sizeof(int16_t));
   return 0;
