@@ -155,10 +155,10 @@ int DrawChartTest(const DrawObject* chart);
 int DrawChartKindOf(const DrawObject* chart);
 // DrawObjectUndoNote: the object noted for the drawing layer's undo.
 void DrawObjectUndoNote(DrawObject* object);
-// DrawLayerMouse: a mouse event of the sheet in ready mode offered to the
+// LayerMouseEvent: a mouse event of the sheet in ready mode offered to the
 // drawing layer (a press on an object selects it, a drag moves or sizes the
 // selection); 1 when the layer took it and the cells are not to see it.
-int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y);
+int LayerMouseEvent(uint16_t message, uint16_t keys, int16_t x, int16_t y);
 // DrawLayerDragKey: a key pressed while the drawing layer drags: Esc gives
 // the drag up, an arrow moves its point a pixel, another key sounds the
 // tone; 1 when the layer took the key (0 when no drag runs).

@@ -174,7 +174,7 @@ void DragPointConstrain(int* x, int* y, uint8_t keys, uint16_t flags);
 
 // ------------------------------------------------------------ the mouse
 
-// DrawLayerMouse (drawobj.h): the sheet's mouse events in ready mode; 1
+// LayerMouseEvent (drawobj.h): the sheet's mouse events in ready mode; 1
 // when the drawing layer took the event (a press on an object, or any event
 // of a drag it runs).
 int LayerDragActive();

@@ -302,7 +302,7 @@ void ReadyEvent(uint16_t keys, bool pressed, int16_t x, int16_t y) {
   }
   // Drawn objects lie over the cells: a press on one is the drawing
   // layer's, and so is every event of the drag it starts.
-  if (!(g_drag & (kDragSelect | kDragFrame)) && DrawLayerMouse(g_event.message, g_event.keys, x, y)) {
+  if (!(g_drag & (kDragSelect | kDragFrame)) && LayerMouseEvent(g_event.message, g_event.keys, x, y)) {
     if (g_event.message == kMsgRightDown) g_rightClick = false;
     return;
   }

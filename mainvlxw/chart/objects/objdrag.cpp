@@ -160,9 +160,29 @@ int OpenAt(DrawObject* hit, DragPoint at, uint16_t keys) {
   return DrawObjectActivate(hit, kActivateOpen);
 }
 
-// A press: a handle of a selected object sizes, an object selects; a press
-// on no object leaves the objects' selection and the cells take it.
-int PressAt(DragPoint at, uint16_t keys, uint16_t message) {
+// LayerPick: the object under a press selected (Shift toggles it), the
+// others deselected unless it was selected already; the selection recorded
+// as macro text.
+void LayerPick(SheetDisplayRec* d, DrawObject* hit, uint16_t keys, uint16_t message, const drawobj::ScreenDraw& screen) {
+  const bool shift = (keys & MK_SHIFT) != 0;
+  const bool was = (hit->flags & kDrawSelected) != 0;
+  if (shift) {
+    hit->flags = uint8_t(was ? hit->flags & ~kDrawSelected : hit->flags | kDrawSelected);
+  } else if (!was) {
+    for (DrawObject* o = LinkLoad(&d->objects); o != nullptr; o = LinkLoad(&o->next))
+      o->flags = uint8_t(o->flags & ~kDrawSelected);
+    hit->flags |= kDrawSelected;
+  }
+  DrawSelectionRecord(hit, kRecordClick | (shift ? kRecordToggle : 0) |
+                               (message == WM_LBUTTONDBLCLK ? kRecordDouble : 0));
+  if (screen.drawing()) DrawHandlesRefresh(0);
+  DrawSelectionEvaluate(1);
+}
+
+// LayerClick: a press on the layer. A handle of a selected object sizes,
+// an object is picked; a press on no object leaves the objects' selection
+// and the cells take it.
+int LayerClick(DragPoint at, uint16_t keys, uint16_t message) {
   SheetDisplayRec* d = SheetRecord();
   if (d == nullptr || LinkLoad(&d->objects) == nullptr || (d->flags & kDisplayObjectsHidden)) return 0;
   if (!PointInCells(at.x, at.y)) return 0;
@@ -214,16 +234,7 @@ int PressAt(DragPoint at, uint16_t keys, uint16_t message) {
     }
     return 0;
   }
-  const bool was = (hit->flags & kDrawSelected) != 0;
-  if (shift) {
-    hit->flags = uint8_t(was ? hit->flags & ~kDrawSelected : hit->flags | kDrawSelected);
-  } else if (!was) {
-    for (DrawObject* o = LinkLoad(&d->objects); o != nullptr; o = LinkLoad(&o->next))
-      o->flags = uint8_t(o->flags & ~kDrawSelected);
-    hit->flags |= kDrawSelected;
-  }
-  if (screen.drawing()) DrawHandlesRefresh(0);
-  DrawSelectionEvaluate(1);
+  LayerPick(d, hit, keys, message, screen);
   // A text block or button opened takes the keys, not a drag; a chart or
   // map object opened may still be dragged.
   if (message == WM_LBUTTONDBLCLK && !shift && OpenAt(hit, at, keys) && hit->kind == kDrawControl) {
@@ -251,9 +262,9 @@ void LayerDragCancel() {
   CaptureEnd();
 }
 
-int DrawLayerMouse(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
+int LayerMouseEvent(uint16_t message, uint16_t keys, int16_t x, int16_t y) {
   const DragPoint at{x, y};
-  if (g_state == Drag::None) return Press(message) ? PressAt(at, keys, message) : 0;
+  if (g_state == Drag::None) return Press(message) ? LayerClick(at, keys, message) : 0;
   if (g_state == Drag::Turning) {
     ScreenDraw screen;
     if (message == WM_RBUTTONDOWN || Press(message)) {
@@ -358,7 +369,7 @@ int DrawLayerDragKey(uint16_t vk) {
     ClientToScreen(area, &p);
     SetCursorPos(p.x, p.y);
   }
-  DrawLayerMouse(WM_MOUSEMOVE, keys, at.x, at.y);
+  LayerMouseEvent(WM_MOUSEMOVE, keys, at.x, at.y);
   return 1;
 }
 

@@ -56,8 +56,9 @@ int DrawSelectionSetAll(int flags) {
   const bool on = (flags & kSelectSet) != 0;
   for (DrawObject* o = LinkLoad(&d->objects); o != nullptr; o = LinkLoad(&o->next))
     o->flags = uint8_t(on ? o->flags | kDrawSelected : o->flags & ~kDrawSelected);
+  DrawSelectionRecord(nullptr, 0);
   if (flags & kSelectRefresh) DrawHandlesRefresh(0);
-  if (flags & kSelectReevaluate) DrawSelectionEvaluate(1);
+  if (flags & kSelectReevaluate) return DrawSelectionEvaluate(1);
   return 0;
 }
 

@@ -142,6 +142,16 @@ TEST(EntryLayerWin, TheLayerWindowsTakeTheTypingAndTextBlocksTheirFonts) {
     Keys({VK_ESCAPE});
     EXPECT_EQ(Stored(button), old);
   }
+  {
+    SCOPED_TRACE("a click on the button selects it, the selection kind follows, a click on the cells leaves it");
+    ClickAt(Near(8, 20, 0, 0));
+    ClickAt(Middle(button));
+    EXPECT_NE(button->flags & kDrawSelected, 0);
+    EXPECT_EQ(DrawSelectionKindShown(), 2);
+    ClickAt(Near(8, 20, 0, 0));
+    EXPECT_EQ(DrawSelectionKindShown(), 0);
+    EXPECT_EQ(button->flags & kDrawSelected, 0) << "a click on the cells leaves the object";
+  }
   DrawObject* text = nullptr;
   {
     SCOPED_TRACE("a blank typed inside a text block's text keeps the caret where it was");

@@ -18,7 +18,7 @@ VLX_TEST_DOUBLE void DrawObjectAnchorsFromBox(DrawObject*) {}
 VLX_TEST_DOUBLE void AnchorOriginSet(int, int, int) {}
 // Without the drawing layer the mouse is the cells' alone, the pointer's
 // moves deselect nothing, and objects carry no boxes or handles to refresh.
-VLX_TEST_DOUBLE int DrawLayerMouse(uint16_t, uint16_t, int16_t, int16_t) { return 0; }
+VLX_TEST_DOUBLE int LayerMouseEvent(uint16_t, uint16_t, int16_t, int16_t) { return 0; }
 VLX_TEST_DOUBLE int DrawLayerDragKey(uint16_t) { return 0; }
 VLX_TEST_DOUBLE void DrawLayerBoxesRefresh(SheetDisplayRec*) {}
 VLX_TEST_DOUBLE void DrawLayerHandlesShow(SheetDisplayRec*) {}
