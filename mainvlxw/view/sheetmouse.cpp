@@ -65,7 +65,7 @@ MouseHit g_hit{};
 int g_awaitTries = 0;
 bool g_fieldAwait = false;    // the awaited press points for a dialog's range field
 int g_dragPointMode = 0;      // pointing from a dialog (DragPointSet)
-bool g_dragRecord = false;    // a pointed range is recorded when its drag ends
+bool g_dragRecord = true;     // a pointed range is recorded when its drag ends
 // A right-button press the handler has not seen yet (its release may have
 // come since).
 bool g_rightClick = false;
