@@ -3,5 +3,4 @@
 #include "file_neighbours.h"
 #include "standin.h"
 
-VLX_STANDIN(view) void DrawObjectsDeselect() {}
 VLX_STANDIN(view) void FileUntitledIndicatorClear(int16_t) {}

@@ -10,9 +10,9 @@ struct NamedDisplayObject;
 struct DrawingStateBlock;
 struct RangeDesc;
 
-// DrawSelectionClear: the drawn objects of the current sheet are deselected
-// (a cell-pointer move leaves the object selection).
-void DrawSelectionClear();
+// DrawObjectsDeselect: the drawn objects of the current sheet are
+// deselected (a cell-pointer move leaves the object selection).
+void DrawObjectsDeselect();
 // DrawLayerEditState: the 32-bit edit-state flags of the sheet's drawing
 // layer (1 accepts objects, 128 a chart, 1024 cut, 2048 copy, 4096 paste,
 // 8192 clear); 0 when the sheet has none.

@@ -56,7 +56,7 @@ int LowRow() { return std::max<int>(g_currentView.titleRowBound, 0); }
 bool KeepView(const SheetViewPos* p) { return (p->posFlags & kPosKeepView) != 0; }
 
 void Deselect() {
-  if (!ScrollLock() && !KeepView(Pos())) DrawSelectionClear();
+  if (!ScrollLock() && !KeepView(Pos())) DrawObjectsDeselect();
 }
 
 int ColumnWidth(const SheetViewPos* p, int c) {
@@ -703,7 +703,7 @@ int FileStep(int d) {
 }
 
 int PaneNext() {
-  if (!ScrollLock()) DrawSelectionClear();
+  if (!ScrollLock()) DrawObjectsDeselect();
   WindowViewRec& v = g_currentView;
   const int current = CurrentPaneIndex();
   int next = current;

@@ -8,4 +8,3 @@ VLX_STANDIN(view) void ChartObjectsBeforeUse() {}
 VLX_STANDIN(view) void ChartObjectsBeforeSave(const char*) {}
 VLX_STANDIN(view) void ChartObjectsBeforeDelete(const char*) {}
 VLX_STANDIN(view) void ChartObjectsBeforeDeleteAll() {}
-VLX_STANDIN(view) void DrawObjectsDeselect() {}

@@ -17,6 +17,7 @@
 #include "devops.h"
 #include "fmtfont.h"
 #include "fonttable.h"
+#include "layerwin.h"
 #include "mbcs.h"
 #include "objpaint.h"
 #include "objplace.h"
@@ -132,6 +133,11 @@ HFONT ControlObjectFont(const DrawObject* o) {
     if (f != 0) DeleteObject(f);
     return StockControlFont();
   }
+  // The font an edit window holds at the moment (an open text block's or
+  // label's) is not the one given up.
+  const HWND edit = LayerHosts().edit;
+  const HFONT held = edit != 0 ? HFONT(uintptr_t(SendMessage(edit, WM_GETFONT, 0, 0))) : HFONT(0);
+  if (held != 0 && g_made[g_madeNext].font == held) g_madeNext = (g_madeNext + 1) % kMadeFonts;
   MadeFont& slot = g_made[g_madeNext];
   g_madeNext = (g_madeNext + 1) % kMadeFonts;
   if (slot.font != 0) DeleteObject(slot.font);

@@ -71,15 +71,17 @@ void LayerSelectAllSet(int flags) {
 }
 
 // A cell pointer's move leaves the objects: their selection goes, and the
-// handles with it.
-void DrawSelectionClear() {
+// handles with it; what is selected is evaluated again (the chart made
+// current by its selection is no longer). Nothing while the layer is at
+// work on its objects.
+void DrawObjectsDeselect() {
   SheetDisplayRec* d = SheetDisplayRecord(CurrentSheet());
-  if (d == nullptr) return;
+  if (d == nullptr || LayerBusy()) return;
   bool any = false;
   for (DrawObject* o = LinkLoad(&d->objects); o != nullptr && !any; o = LinkLoad(&o->next))
     any = (o->flags & kDrawSelected) != 0;
   if (!any) return;
-  LayerSelectAllSet(0);
+  LayerSelectAllSet(kSelectReevaluate);
   DisplayRecordInvalidate(d, 1);
 }
 

@@ -7,3 +7,5 @@
 
 VLX_TEST_DOUBLE int FileChartsDiscard(int16_t) { return 0; }
 VLX_TEST_DOUBLE int FilePrintDiscard(int16_t) { return 0; }
+// Without the drawing layer no object is selected to leave.
+VLX_TEST_DOUBLE void DrawObjectsDeselect() {}

@@ -143,7 +143,7 @@ TEST(EntryLayerWin, TheLayerWindowsTakeTheTypingAndTextBlocksTheirFonts) {
     EXPECT_EQ(Stored(button), old);
   }
   {
-    SCOPED_TRACE("a click on the button selects it, the selection kind follows, a click on the cells leaves it");
+    SCOPED_TRACE("a click on the button selects it and the selection kind follows; the cells take it back");
     ClickAt(Near(8, 20, 0, 0));
     ClickAt(Middle(button));
     EXPECT_NE(button->flags & kDrawSelected, 0);
@@ -151,6 +151,11 @@ TEST(EntryLayerWin, TheLayerWindowsTakeTheTypingAndTextBlocksTheirFonts) {
     ClickAt(Near(8, 20, 0, 0));
     EXPECT_EQ(DrawSelectionKindShown(), 0);
     EXPECT_EQ(button->flags & kDrawSelected, 0) << "a click on the cells leaves the object";
+    ClickAt(Middle(button));
+    ASSERT_NE(button->flags & kDrawSelected, 0);
+    Keys({VK_DOWN});
+    EXPECT_EQ(button->flags & kDrawSelected, 0) << "so does a move of the cell pointer";
+    EXPECT_EQ(DrawSelectionKindShown(), 0);
   }
   DrawObject* text = nullptr;
   {

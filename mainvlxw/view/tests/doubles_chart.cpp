@@ -22,7 +22,7 @@ VLX_TEST_DOUBLE int LayerMouseEvent(uint16_t, uint16_t, int16_t, int16_t) { retu
 VLX_TEST_DOUBLE int DrawLayerDragKey(uint16_t) { return 0; }
 VLX_TEST_DOUBLE void DrawLayerBoxesRefresh(SheetDisplayRec*) {}
 VLX_TEST_DOUBLE void DrawLayerHandlesShow(SheetDisplayRec*) {}
-VLX_TEST_DOUBLE void DrawSelectionClear() {}
+VLX_TEST_DOUBLE void DrawObjectsDeselect() {}
 // Without the drawing tools the sheet's mouse events are the cells'.
 #include "drawtool.h"
 VLX_TEST_DOUBLE int DrawToolMouse(uint16_t, uint16_t, int16_t, int16_t) { return 0; }
