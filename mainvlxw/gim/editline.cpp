@@ -436,6 +436,9 @@ bool RefMayBegin(const EditLineState* s) {
 int EditLineEnter(DlgControl* c, HWND owner, EditLineState* s) {
   ActiveWindowForget();
   const uint16_t oldFilter = MessageFilterModeSet(kFilterOff, 0);
+  // A typed entry is a command of its own: its Undo puts back the view it
+  // was typed in, not the view of the command before it.
+  if (!ReadyOrRunningTest()) UndoMarkCommandStart();
   EditLineEntryBlock block{s->data.stored, static_cast<int16_t>(EditStoredOffset(&s->data, s->data.caret))};
   int32_t answer = InstanceProcCall(ContextCurrent(), kContextMsgEntry, 0, reinterpret_cast<LPARAM>(&block));
   if (answer != 0 && s->data.shownLength < s->data.maxChars && s->data.storedLength + 1u < s->data.maxBytes) {

@@ -99,11 +99,13 @@ void UndoCleanupSet(int16_t kind, UndoCleanupFn fn);
 
 // Command bracket and replay.
 // UndoBeginCommand: a command starts: the state becomes 3 (unless undo is
-// off) and the view is kept; the previous command's entries stay until the
-// new command records its first entry. Host service 215.
+// off) and the view is kept, also for a rollback until the command takes a
+// mark; the previous command's entries stay until the new command records
+// its first entry. Host service 215.
 void UndoBeginCommand();
 // UndoMarkCommandStart: the rollback mark := the current head; the view is
-// kept for a rollback.
+// kept for a rollback (and, while the previous command's entries are held,
+// as the command's start).
 void UndoMarkCommandStart();
 // UndoJournalHead: the current head as a mark (null: empty), after
 // discarding the previous command's entries when the state is 3 and no

@@ -395,15 +395,24 @@ void UndoCleanupSet(int16_t kind, UndoCleanupFn fn) {
   if (kind >= -kCleanupKinds && kind <= -1) g_cleanup[-kind] = fn;
 }
 
+// The view kept here also stands as the rollback view until the command
+// takes a mark of its own: a command that takes none (a mouse command, one
+// of the graphical interface's) must not hand an earlier command's view to
+// its Undo when its first entry shifts the views.
 void UndoBeginCommand() {
   if (g_state != kUndoOff) g_state = kUndoHeld;
   saveView(g_commandView);
+  g_rollbackView = g_commandView;
   if (g_head == nullptr) g_beforeView = g_commandView;
 }
 
+// A mark taken while the previous command's entries are held is the new
+// command's start: its view is also the one the first entry's discard makes
+// the rollback view, not the older view kept when the command was opened.
 void UndoMarkCommandStart() {
   g_mark = g_head;
   saveView(g_rollbackView);
+  if (g_state == kUndoHeld) g_commandView = g_rollbackView;
 }
 
 void* UndoJournalHead() {

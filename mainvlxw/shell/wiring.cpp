@@ -34,9 +34,13 @@
 #include "recalc.h"
 #endif
 #if VLX_WIRED_VLX_VIEW
+#include <cstring>
+
 #include "displayer.h"
+#include "pointermove.h"
 #include "sheetdisp.h"
 #include "view.h"
+#include "viewrec.h"
 #endif
 #if VLX_WIRED_VLX_GIM
 #include "ifstart.h"
@@ -104,17 +108,41 @@ int RunShell(StartupStepFn fn) { return fn ? fn() : 0; }
 void RecalcBeforeUndo() { RecalcNow(0); }
 #endif
 
+#if VLX_WIRED_VLX_VIEW
+// The journal keeps the view as plain bytes with the sheet beside them.
+uint16_t UndoViewSave(uint8_t snapshot[kViewSnapshot]) {
+  static_assert(sizeof(ViewPosSaved) == kViewSnapshot);
+  ViewPosSaved kept{};
+  ViewPositionSave(&kept);
+  std::memcpy(snapshot, &kept, sizeof kept);
+  return static_cast<uint16_t>(CurrentSheet());
+}
+
+// The sheet first: the positions go back only into panes that show the
+// sheet they were kept for. A sheet that is gone by now (the replay took
+// it back) leaves the view on the sheet it shows.
+void UndoViewRestore(const uint8_t snapshot[kViewSnapshot], uint16_t sheet) {
+  ViewPosSaved kept;
+  std::memcpy(&kept, snapshot, sizeof kept);
+  if (static_cast<int>(sheet) != CurrentSheet()) SheetGoTo(sheet);
+  ViewPositionRestore(&kept);
+}
+#endif
+
 // The journal's neighbours that exist; the others stay null and are skipped.
 const UndoNeighbours g_undoNeighbours = {
     ChartContextSave,  // chartNameKeep
-    // Not yet: the view layer's mode indicator keeps a nesting of busy
-    // sections that clearing and setting it back around a discard upsets,
-    // and the view kept with a command that takes no mark of its own
-    // (typing, the mouse) is an earlier command's.
+    // Not yet: clearing the mode indicator drops the text a command put in
+    // its place, and setting the code back does not bring that text again.
     nullptr,  // modeIndicatorSet
     nullptr,  // modeIndicatorShow
+#if VLX_WIRED_VLX_VIEW
+    UndoViewSave,
+    UndoViewRestore,
+#else
     nullptr,  // viewSave
     nullptr,  // viewRestore
+#endif
 #if VLX_WIRED_VLX_REFS
     FormulasRetouchFlagged,
 #else
