@@ -253,6 +253,7 @@ TEST_F(ViewCommands, TitlesAreFrozenClearedAndUndone) {
 TEST_F(ViewCommands, HiddenSheetsAreSkippedAndUndoShowsThem) {
   Sheets(3);
   ASSERT_EQ(SheetGoTo(1), 0);
+  UndoBeginCommand();   // the move ends at ready, which opens the next command
   const RangeDesc one = Range(0, 1, 0, 2);
   ASSERT_EQ(SheetsHide(&one), 0);
   EXPECT_EQ(SheetHiddenTest(1), 1);

@@ -113,6 +113,7 @@ TEST_F(WindowCommands, PerspectiveAndOnePaneRefuseWhatIsAlreadyThere) {
 
 TEST_F(WindowCommands, UndoingASplitPutsTheWindowAndThePointerBack) {
   PointerBelowTop(6, 20);
+  UndoBeginCommand();   // the move ends at ready, which opens the next command
   const CellAddr before = CellPointerAddress();
   ASSERT_EQ(WindowSplitHorizontal(), 0);
   ASSERT_EQ(int{g_currentView.paneCount}, 2);
