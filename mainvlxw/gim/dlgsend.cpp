@@ -208,6 +208,16 @@ DlgControl* DlgElementAt(const void* inBlock, uint16_t offset) {
   return reinterpret_cast<DlgControl*>(base + off);
 }
 
+DlgControl* DlgLinkedElement(const DlgControl* c, int n) {
+  if (c == nullptr || n < 0) return nullptr;
+  const uint16_t table = DlgElementWord(c, 54);
+  if (table == 0) return nullptr;
+  uint16_t size = 0;
+  const uint8_t* base = DefinitionBlockOf(c, &size);
+  if (base == nullptr || table + 2u * n + 2u > size) return nullptr;
+  return DlgElementAt(c, DefWord(base, size, table + 2u * n));
+}
+
 uint16_t DlgOffsetOf(const void* element) {
   uint8_t* base = DefinitionBlockOf(element, nullptr);
   return base == nullptr ? 0 : static_cast<uint16_t>(static_cast<const uint8_t*>(element) - base);

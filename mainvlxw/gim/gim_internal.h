@@ -13,6 +13,10 @@ inline uint16_t DlgElementWord(const DlgControl* c, int offset) {
   const uint8_t* b = reinterpret_cast<const uint8_t*>(c) + offset;
   return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
+// The element that entry n of a control's link table (the definition
+// offsets its class words 54-55 point at) names; null without a table or
+// outside the block.
+DlgControl* DlgLinkedElement(const DlgControl* c, int n);
 
 // The next n allocations of the dialog heap succeed, the one after fails
 // (and every later one until reset with -1).

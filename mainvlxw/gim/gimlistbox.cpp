@@ -76,16 +76,6 @@ void Fire(DlgControl* c) {
   if (c->triggerCount != 0) DlgTriggerFire(c, kDlgEventRun);
 }
 
-// The link table: class bytes 54-55 name a table of element offsets.
-DlgControl* Linked(const DlgControl* c, int entry) {
-  const uint16_t table = DlgElementWord(c, 54);
-  if (table == 0) return nullptr;
-  uint16_t size = 0;
-  const uint8_t* base = DefinitionBlockOf(c, &size);
-  if (base == nullptr) return nullptr;
-  return DlgElementAt(c, DefWord(base, size, table + 2u * entry));
-}
-
 void Request(DlgControl* c, ListData* d, uint16_t bits) {
   d->pending |= bits;
   c->flags |= kDlgFlagUpdate;
@@ -173,7 +163,7 @@ int MakeCurrent(DlgControl* c, ListData* d, int i) {
 
 void PartnerFill(DlgControl* c, HWND owner, ListData* d) {
   if ((c->styleA & kStyleAPartner) == 0) return;
-  DlgControl* partner = Linked(c, kLinkPartner);
+  DlgControl* partner = DlgLinkedElement(c, kLinkPartner);
   if (partner == nullptr || d->textBuffer == nullptr) return;
   const int i = DlgClassCall(kClassList, c, owner, LB_GETCURSEL, 0, 0, 0);
   d->textBuffer[0] = 0;
@@ -196,7 +186,7 @@ void PartnerListClose(DlgControl* c, HWND owner, bool focusBack) {
   // A list already closed is not closed again when the focus then leaves it.
   if (c->flags & kDlgFlagHidden) return;
   DlgSend(c, owner, kDlgShow, 0, 0, 0);
-  DlgControl* partner = Linked(c, kLinkPartner);
+  DlgControl* partner = DlgLinkedElement(c, kLinkPartner);
   if (partner == nullptr) return;
   DlgSend(partner, owner, kPartnerClose, 0, 0, 0);
   if (focusBack) {
@@ -364,8 +354,8 @@ int32_t Key(DlgControl* c, HWND owner, ListData* d, uint16_t character, uint16_t
 // ---------------------------------------------------------------- 2159
 
 int32_t PointSizes(DlgControl* c, HWND owner, ListData* d) {
-  DlgControl* faceControl = Linked(c, kLinkPartner);
-  DlgControl* sizes = Linked(c, kLinkSizes);
+  DlgControl* faceControl = DlgLinkedElement(c, kLinkPartner);
+  DlgControl* sizes = DlgLinkedElement(c, kLinkSizes);
   char face[kItemTextMax] = {};
   if (faceControl != nullptr) DlgSend(faceControl, owner, kDlgGetText, 0, 0, reinterpret_cast<LPARAM>(face));
   face[kItemTextMax - 1] = 0;
@@ -393,7 +383,7 @@ int32_t PointSizes(DlgControl* c, HWND owner, ListData* d) {
     DlgSend(sizes, owner, LB_ADDSTRING, 0, 0, reinterpret_cast<LPARAM>(text));
   }
   char chosen[kItemTextMax] = {};
-  if (DlgControl* sizeText = Linked(c, kLinkSizeText))
+  if (DlgControl* sizeText = DlgLinkedElement(c, kLinkSizeText))
     DlgSend(sizeText, owner, kDlgGetText, 0, 0, reinterpret_cast<LPARAM>(chosen));
   chosen[kItemTextMax - 1] = 0;
   DlgSend(sizes, owner, LB_SELECTSTRING, 0, static_cast<uint16_t>(-1), reinterpret_cast<LPARAM>(chosen));

@@ -216,7 +216,6 @@ void PictureShow(HDC dc, PaletteLayout* l, uint8_t kind) {
   if (Patterns(kind)) PaletteGridDraw(dc, l, kind, 0);
 }
 
-
 void Notify(DlgControl* c, PaletteRecord* r) {
   const HWND owner = DlgOwnerWindow(c);
   DlgClassCall(kClassCombo, c, owner, CB_SETITEMDATA, 0, static_cast<uint16_t>(r->value), r->value);
@@ -466,15 +465,6 @@ void ClassStop(HINSTANCE instance) {
   if (g_class.registered) UnregisterClass(kPalettePopupClass, instance);
   g_class.registered = false;
   g_class.started = false;
-}
-
-DlgControl* LinkedElement(const DlgControl* c, int entry) {
-  const uint16_t table = DlgElementWord(c, 54);
-  if (table == 0) return nullptr;
-  uint16_t size = 0;
-  const uint8_t* base = DefinitionBlockOf(c, &size);
-  if (base == nullptr) return nullptr;
-  return DlgElementAt(c, DefWord(base, size, table + 2u * entry));
 }
 
 void LabelWrite(PaletteRecord* r, HDC dc) {
@@ -749,7 +739,7 @@ int32_t PalettePopupClassProc(DlgControl* c, HWND owner, uint16_t message, uint1
     case kComboPartnerNote: {
       if (r == nullptr) return 0;
       if (Patterns(kind)) {
-        DlgControl* link = LinkedElement(c, wParam != 0 ? 1 : 0);
+        DlgControl* link = DlgLinkedElement(c, wParam != 0 ? 1 : 0);
         const int value = link != nullptr ? DlgSend(link, owner, CB_GETITEMDATA, 0, 0, 0) : -1;
         if (wParam != 0) r->layout.foreground = static_cast<int16_t>(value);
         else r->layout.background = static_cast<int16_t>(value);

@@ -106,7 +106,7 @@ bool IsEdit(const DlgControl* c) { return c != nullptr && c->classNumber == 12; 
 // A colour the dialog leaves to the cell: a linked control that is absent,
 // or a field left empty, gives the palette colour `fallback`.
 int32_t ColourOr(const DlgControl* c, int n, int fallback) {
-  DlgControl* linked = SampleLinked(c, n);
+  DlgControl* linked = DlgLinkedElement(c, n);
   if (linked == nullptr || (IsEdit(linked) && FieldText(linked).empty())) return PaletteColorGet(fallback);
   return LinkedColorGet(c, n);
 }
@@ -172,14 +172,14 @@ void FaceFromCell(FontSampleRecord* r) {
 void FaceRead(DlgControl* c, FontSampleRecord* r, bool fromList) {
   char face[33] = "";
   if (fromList) {
-    DlgControl* list = SampleLinked(c, 1);
+    DlgControl* list = DlgLinkedElement(c, 1);
     const int s = Selection(list);
     if (s < 0) return;
     char text[kListTextBuffer] = "";
     DlgClassCall(kClassList, list, OwnerOf(list), kMsgListText, 0, static_cast<uint16_t>(s),
                  reinterpret_cast<LPARAM>(text));
     TextMbcsToAnsi(text, face, sizeof face);
-  } else if (DlgControl* field = SampleLinked(c, 0)) {
+  } else if (DlgControl* field = DlgLinkedElement(c, 0)) {
     std::strncpy(face, FieldText(field).c_str(), sizeof face - 1);
   } else {
     FaceFromCell(r);
@@ -195,7 +195,7 @@ void FaceRead(DlgControl* c, FontSampleRecord* r, bool fromList) {
 
 void SizeRead(DlgControl* c, FontSampleRecord* r, bool fromList) {
   int size = 0;
-  DlgControl* source = SampleLinked(c, fromList ? 3 : 2);
+  DlgControl* source = DlgLinkedElement(c, fromList ? 3 : 2);
   std::string text;
   if (fromList) {
     const int s = Selection(source);
@@ -254,10 +254,10 @@ void NumSampleFirst(DlgControl* c, NumSampleRecord* r) {
   } else {
     r->fromCell = 1;
   }
-  const int currency = Selection(SampleLinked(c, 3));
+  const int currency = Selection(DlgLinkedElement(c, 3));
   r->currency = static_cast<uint8_t>(currency >= 0 ? NumFormatListLookup(1, currency) : 0);
-  r->dateSelection = static_cast<uint8_t>(std::max(0, Selection(SampleLinked(c, 4))));
-  r->timeSelection = static_cast<uint8_t>(std::max(0, Selection(SampleLinked(c, 5))));
+  r->dateSelection = static_cast<uint8_t>(std::max(0, Selection(DlgLinkedElement(c, 4))));
+  r->timeSelection = static_cast<uint8_t>(std::max(0, Selection(DlgLinkedElement(c, 5))));
   NumSampleCodeUpdate(c, r);
   NumSampleDecimalsUpdate(c, r);
   NumSampleParensUpdate(c, r);
@@ -322,9 +322,9 @@ void EdgeDraw(HDC dc, const CellSampleRecord* r, SidePair p, int x0, int y0, int
 
 void CellSampleFirst(DlgControl* c, CellSampleRecord* r) {
   for (int n : {15, 5, 6, 7, 8}) {
-    DlgControl* box = SampleLinked(c, n);
+    DlgControl* box = DlgLinkedElement(c, n);
     if (box == nullptr || !Checked(box)) continue;
-    if (DlgControl* swatch = SampleLinked(box, 0)) Ask(swatch, kStaticLinkedChanged, 5);
+    if (DlgControl* swatch = DlgLinkedElement(box, 0)) Ask(swatch, kStaticLinkedChanged, 5);
     break;
   }
   for (uint16_t item : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14}) CellSampleUpdate(c, r, item);
@@ -358,8 +358,8 @@ bool Inside(const SwatchRecord* r, LPARAM point) {
 void SwatchSelect(DlgControl* c, HWND w, SwatchRecord* r) {
   if (r->selected) return;
   r->selected = 1;
-  Ask(SampleLinked(c, 2), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
-  Ask(SampleLinked(c, 1), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
+  Ask(DlgLinkedElement(c, 2), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
+  Ask(DlgLinkedElement(c, 1), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
   if (r->rectKnown) DrawNow(w, [&](HDC dc) { SwatchHighlight(r, dc, 1); });
   r->fromHolder = 0;
 }
@@ -413,18 +413,8 @@ void BitmapAt(HDC dc, HBITMAP bitmap, int x, int y, int w, int h) {
 
 // ---------------------------------------------------------------- shared routines
 
-DlgControl* SampleLinked(const DlgControl* control, int n) {
-  if (control == nullptr || n < 0) return nullptr;
-  const uint16_t table = DlgElementWord(control, 54);
-  if (table == 0) return nullptr;
-  uint16_t size = 0;
-  const uint8_t* base = DefinitionBlockOf(control, &size);
-  if (base == nullptr || table + 2u * n + 2u > size) return nullptr;
-  return DlgElementAt(control, DefWord(base, size, table + 2u * n));
-}
-
 int32_t LinkedColorGet(const DlgControl* control, int n) {
-  DlgControl* linked = SampleLinked(control, n);
+  DlgControl* linked = DlgLinkedElement(control, n);
   if (linked == nullptr) return -1;
   int value = -1;
   if (IsEdit(linked)) {
@@ -437,7 +427,7 @@ int32_t LinkedColorGet(const DlgControl* control, int n) {
 }
 
 SidePair SidePairGet(const DlgControl* control, int n) {
-  DlgControl* box = SampleLinked(control, n);
+  DlgControl* box = DlgLinkedElement(control, n);
   if (box == nullptr) return SidePair{0, 0};
   return SidePair{static_cast<uint8_t>(Ask(box, kMsgWordGet, 0)), static_cast<uint8_t>(Ask(box, kMsgWordGet, 1))};
 }
@@ -475,17 +465,17 @@ int FontSampleUpdate(DlgControl* c, FontSampleRecord* r, uint16_t item) {
   const FontSampleRecord before = *r;
   const bool all = item == kSampleReadAll;
   if (all || item == 0) FaceRead(c, r, false);
-  if ((all || item == 1) && Selection(SampleLinked(c, 1)) >= 0) FaceRead(c, r, true);
+  if ((all || item == 1) && Selection(DlgLinkedElement(c, 1)) >= 0) FaceRead(c, r, true);
   if (all || item == 2) SizeRead(c, r, false);
-  if ((all || item == 3) && Selection(SampleLinked(c, 3)) >= 0) SizeRead(c, r, true);
+  if ((all || item == 3) && Selection(DlgLinkedElement(c, 3)) >= 0) SizeRead(c, r, true);
   if (all || item == 4) r->text = ColourOr(c, 4, SheetTextColor());
-  if (all || item == 5) Bit(r, kFontSampleNormal, Checked(SampleLinked(c, 5)));
-  if (all || item == 6) Bit(r, kFontSampleItalic, Checked(SampleLinked(c, 6)));
-  if (all || item == 7) Bit(r, kFontSampleBold, Checked(SampleLinked(c, 7)));
+  if (all || item == 5) Bit(r, kFontSampleNormal, Checked(DlgLinkedElement(c, 5)));
+  if (all || item == 6) Bit(r, kFontSampleItalic, Checked(DlgLinkedElement(c, 6)));
+  if (all || item == 7) Bit(r, kFontSampleBold, Checked(DlgLinkedElement(c, 7)));
   if (all || item == 8) {
-    Bit(r, kFontSampleUnderline, Checked(SampleLinked(c, 8)));
+    Bit(r, kFontSampleUnderline, Checked(DlgLinkedElement(c, 8)));
     if (r->attributes & kFontSampleUnderline)
-      r->underlineStyle = static_cast<uint8_t>(std::max(0, Selection(SampleLinked(c, 9))));
+      r->underlineStyle = static_cast<uint8_t>(std::max(0, Selection(DlgLinkedElement(c, 9))));
   }
   if (all) return 0;
   if (item == 4) return 1;
@@ -565,7 +555,7 @@ void FontSampleDraw(DlgControl* c, FontSampleRecord* r, HDC dc) {
 int NumSampleCodeUpdate(DlgControl* c, NumSampleRecord* r) {
   const uint16_t before = r->format;
   const int16_t beforePosition = r->position;
-  int p = Selection(SampleLinked(c, 0));
+  int p = Selection(DlgLinkedElement(c, 0));
   if (p < 0) {
     r->position = -1;
     return beforePosition != -1 ? 1 : 0;
@@ -573,10 +563,10 @@ int NumSampleCodeUpdate(DlgControl* c, NumSampleRecord* r) {
   r->format = static_cast<uint16_t>(r->format & 0xFF00);
   if (MainIndex() == kMainChart) ++p;
   if (p == 2) {
-    if (!r->fromCell) ItemText(SampleLinked(c, 4), r->dateSelection, r->text, sizeof r->text);
+    if (!r->fromCell) ItemText(DlgLinkedElement(c, 4), r->dateSelection, r->text, sizeof r->text);
     p = 11 + r->dateSelection;
   } else if (p == 3) {
-    if (!r->fromCell) ItemText(SampleLinked(c, 5), r->timeSelection, r->text, sizeof r->text);
+    if (!r->fromCell) ItemText(DlgLinkedElement(c, 5), r->timeSelection, r->text, sizeof r->text);
     p = 16 + r->timeSelection;
   } else if (p > 3) {
     p -= 2;
@@ -595,7 +585,7 @@ int NumSampleCodeUpdate(DlgControl* c, NumSampleRecord* r) {
 int NumSampleDecimalsUpdate(DlgControl* c, NumSampleRecord* r) {
   if (!r->fromCell && r->position >= 9) return 0;
   int places = 0;
-  if (!ParseInt(FieldText(SampleLinked(c, 1)), &places) || places < 0) places = 0;
+  if (!ParseInt(FieldText(DlgLinkedElement(c, 1)), &places) || places < 0) places = 0;
   r->decimals = static_cast<uint16_t>(std::min(places, 15));
   if (r->position < 0 || Special(r->format & 0x7F)) return 0;
   const uint16_t before = r->format;
@@ -605,7 +595,7 @@ int NumSampleDecimalsUpdate(DlgControl* c, NumSampleRecord* r) {
 
 int NumSampleParensUpdate(DlgControl* c, NumSampleRecord* r) {
   const uint16_t before = r->format;
-  if (Checked(SampleLinked(c, 2))) r->format = static_cast<uint16_t>(r->format | kFmtParentheses);
+  if (Checked(DlgLinkedElement(c, 2))) r->format = static_cast<uint16_t>(r->format | kFmtParentheses);
   else r->format = static_cast<uint16_t>(r->format & ~kFmtParentheses);
   return r->format != before ? 1 : 0;
 }
@@ -625,7 +615,7 @@ int NumSampleUpdate(DlgControl* c, NumSampleRecord* r, uint16_t item) {
       changed |= NumSampleParensUpdate(c, r);
       break;
     case 3: {
-      const int currency = Selection(SampleLinked(c, 3));
+      const int currency = Selection(DlgLinkedElement(c, 3));
       r->currency = static_cast<uint8_t>(currency >= 0 ? NumFormatListLookup(1, currency) : 0);
       changed = 1;
       NumSampleCodeUpdate(c, r);
@@ -633,12 +623,12 @@ int NumSampleUpdate(DlgControl* c, NumSampleRecord* r, uint16_t item) {
       break;
     }
     case 4:
-      r->dateSelection = static_cast<uint8_t>(std::max(0, Selection(SampleLinked(c, 4))));
+      r->dateSelection = static_cast<uint8_t>(std::max(0, Selection(DlgLinkedElement(c, 4))));
       changed = 1;
       NumSampleCodeUpdate(c, r);
       break;
     case 5:
-      r->timeSelection = static_cast<uint8_t>(std::max(0, Selection(SampleLinked(c, 5))));
+      r->timeSelection = static_cast<uint8_t>(std::max(0, Selection(DlgLinkedElement(c, 5))));
       changed = 1;
       NumSampleCodeUpdate(c, r);
       break;
@@ -712,7 +702,7 @@ void CellSampleGridInit(CellSampleRecord* r) {
 int CellSampleFlagsUpdate(DlgControl* c, CellSampleRecord* r, uint16_t item) {
   const uint8_t flag = FlagOf(item);
   if (flag == 0) return 0;
-  const bool on = Checked(SampleLinked(c, item));
+  const bool on = Checked(DlgLinkedElement(c, item));
   const uint8_t before = r->flags;
   r->flags = static_cast<uint8_t>(on ? (r->flags | flag) : (r->flags & ~flag));
   int changed = r->flags != before ? 1 : 0;
@@ -739,7 +729,7 @@ int CellSampleUpdate(DlgControl* c, CellSampleRecord* r, uint16_t item) {
   switch (item) {
     case 0: return set(&r->background, ColourOr(c, 0, SheetBackgroundColor()));
     case 1: {
-      DlgControl* linked = SampleLinked(c, 1);
+      DlgControl* linked = DlgLinkedElement(c, 1);
       // Without a pattern control the cells show their plain background.
       const int pattern = linked == nullptr ? 2 : static_cast<int16_t>(Ask(linked, kMsgColourOf));
       const int16_t value = static_cast<int16_t>(pattern < 0 ? -1 : pattern);
@@ -752,7 +742,7 @@ int CellSampleUpdate(DlgControl* c, CellSampleRecord* r, uint16_t item) {
     case 4: case 5: case 6: case 7: case 8: case 9: case 12:
       return CellSampleFlagsUpdate(c, r, item);
     case 13: case 14: {
-      const auto v = static_cast<uint8_t>(Ask(SampleLinked(c, item), kMsgColourOf));
+      const auto v = static_cast<uint8_t>(Ask(DlgLinkedElement(c, item), kMsgColourOf));
       uint8_t& field = item == 13 ? r->frameStyle : r->frameColour;
       const bool changed = field != v;
       field = v;
@@ -871,14 +861,14 @@ void CellSampleDraw(DlgControl* c, CellSampleRecord* r, HDC dc) {
 
 int SwatchValuesLoad(DlgControl* c, SwatchRecord* r, int mask, int selecting) {
   if (mask & 4) r->background = LinkedColorGet(c, 4);
-  DlgControl* holder = SampleLinked(c, 0);
+  DlgControl* holder = DlgLinkedElement(c, 0);
   int colourIndex = 0;
   if (mask & 3) {
     if (r->fromHolder && !selecting) {
       r->style = static_cast<uint8_t>(Ask(holder, kMsgWordGet, 0));
       colourIndex = static_cast<uint8_t>(Ask(holder, kMsgWordGet, 1));
     } else {
-      DlgControl* styles = SampleLinked(c, 1);
+      DlgControl* styles = DlgLinkedElement(c, 1);
       if (mask & 1) {
         const auto s = static_cast<int16_t>(
             styles != nullptr ? DlgClassCall(kClassList, styles, OwnerOf(styles), kMsgListSelection, 0, 0, 0) : -1);
@@ -888,7 +878,7 @@ int SwatchValuesLoad(DlgControl* c, SwatchRecord* r, int mask, int selecting) {
                        reinterpret_cast<LPARAM>(text));
         r->style = static_cast<uint8_t>(text[0]);
       }
-      colourIndex = (mask & 2) ? std::max(0, Selection(SampleLinked(c, 2)))
+      colourIndex = (mask & 2) ? std::max(0, Selection(DlgLinkedElement(c, 2)))
                                : static_cast<uint8_t>(Ask(holder, kMsgWordGet, 1));
       Ask(holder, kMsgWordSet, 0, r->style);
       Ask(holder, kMsgWordSet, 1, colourIndex);
@@ -897,8 +887,8 @@ int SwatchValuesLoad(DlgControl* c, SwatchRecord* r, int mask, int selecting) {
   }
   if (selecting) {
     Ask(holder, kDlgFocusIn, 0, reinterpret_cast<LPARAM>(holder));
-    Ask(SampleLinked(c, 2), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
-    Ask(SampleLinked(c, 1), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
+    Ask(DlgLinkedElement(c, 2), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
+    Ask(DlgLinkedElement(c, 1), kMsgPartner, 0, reinterpret_cast<LPARAM>(c));
   } else {
     r->fromHolder = 0;
   }
@@ -985,7 +975,7 @@ void GalleryPreviewPaint(DlgControl* c, HDC dc) {
     g_gallery = static_cast<uint16_t>(lib) < 32 ? 0 : lib;
     if (g_gallery == 0) return;
   }
-  DlgControl* list = SampleLinked(c, 0);
+  DlgControl* list = DlgLinkedElement(c, 0);
   const auto s = static_cast<int16_t>(Ask(list, kMsgListSelection));
   if (s < 0) return;
   const HBITMAP picture = LoadBitmap(g_gallery, MAKEINTRESOURCE(s + 1));
@@ -1143,7 +1133,7 @@ void SamplePaint(DlgControl* c, HWND w, HDC dc, const RECT* paint) {
       auto* r = static_cast<OrientSampleRecord*>(record);
       if (r == nullptr) return;
       if (!r->initialised) {
-        DlgControl* list = SampleLinked(c, 0);
+        DlgControl* list = DlgLinkedElement(c, 0);
         r->selection = static_cast<int16_t>(
             list != nullptr ? DlgClassCall(kClassList, list, OwnerOf(list), kMsgListSelection, 0, 0, 0) : -1);
         r->initialised = 1;
@@ -1208,7 +1198,7 @@ void SampleLinkedChanged(DlgControl* c, HWND w, uint16_t item) {
     }
     case kSampleOrientation: {
       auto* r = static_cast<OrientSampleRecord*>(record);
-      DlgControl* list = SampleLinked(c, 0);
+      DlgControl* list = DlgLinkedElement(c, 0);
       const auto s = static_cast<int16_t>(
           list != nullptr ? DlgClassCall(kClassList, list, OwnerOf(list), kMsgListSelection, 0, 0, 0) : -1);
       if (s != r->selection) {

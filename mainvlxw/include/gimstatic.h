@@ -180,8 +180,6 @@ inline void SampleRectGrow(RECT* r, int dx, int dy) {
   r->bottom = static_cast<int16_t>(r->bottom + dy);
 }
 
-// Linked controls: entry n of the control's list (class bytes 54-55).
-DlgControl* SampleLinked(const DlgControl* control, int n);
 // LinkedColorGet: linked control n's colour as RGB, -1 when it has none.
 int32_t LinkedColorGet(const DlgControl* control, int n);
 // SidePairGet: the line style and colour index a side check box holds.

@@ -35,11 +35,6 @@ using namespace mouse_points;
 
 constexpr WPARAM kGraphNew = 1120;
 
-POINT Middle(DrawObject* o) {
-  DrawObjectBoundsUpdate(SheetDisplayRecord(0), o);
-  return AreaPoint((o->box[0] + o->box[2]) / 2, (o->box[1] + o->box[3]) / 2);
-}
-
 // The rest of the drag, one step each time the timer comes while the drag
 // waits for input: the moves and the release, at screen points.
 struct Script {

@@ -42,12 +42,6 @@ using namespace mouse_points;
 
 constexpr WPARAM kEditUndo = 1040, kGraphNew = 1120;
 
-// The screen point in the middle of an object's box.
-POINT Middle(DrawObject* o) {
-  DrawObjectBoundsUpdate(SheetDisplayRecord(0), o);
-  return AreaPoint((o->box[0] + o->box[2]) / 2, (o->box[1] + o->box[3]) / 2);
-}
-
 std::string Stored(DrawObject* o) {
   char text[512] = {};
   ControlTextHard(ControlTailOf(o)->text, text, sizeof text);

@@ -8,6 +8,7 @@
 
 #include "cellmetrics.h"
 #include "drawobj.h"
+#include "objplace.h"
 #include "program_keys.h"
 #include "view.h"
 #include "viewrec.h"
@@ -67,6 +68,12 @@ inline std::vector<DrawObject*> Objects() {
   SheetDisplayRec* d = SheetDisplayRecord(0);
   for (DrawObject* o = d != nullptr ? d->objects : nullptr; o != nullptr; o = o->next) out.push_back(o);
   return out;
+}
+
+// The screen point in the middle of an object's box on the first sheet.
+inline POINT Middle(DrawObject* o) {
+  DrawObjectBoundsUpdate(SheetDisplayRecord(0), o);
+  return AreaPoint((o->box[0] + o->box[2]) / 2, (o->box[1] + o->box[3]) / 2);
 }
 
 }  // namespace mouse_points
