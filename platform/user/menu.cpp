@@ -2,6 +2,7 @@
 // them, the modal menu loop, menu templates and accelerators.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gdi_bridge.h"
 #include "user_impl.h"
@@ -398,10 +399,17 @@ void DestroyWindowMenus(Wnd* w) {
   }
 }
 
+// Measuring lays the bar out at the origin; the items keep the places the
+// last painting gave them, which the mouse's hit tests go by.
 int MenuBarHeight(Wnd* w, int width) {
   Menu* m = M(w->id);
   if (!m) return 0;
-  return LayoutBar(m, 0, 0, std::max(width, 1));
+  std::vector<RECT> kept;
+  kept.reserve(m->items.size());
+  for (const Item& it : m->items) kept.push_back(it.rc);
+  const int height = LayoutBar(m, 0, 0, std::max(width, 1));
+  for (size_t i = 0; i < kept.size(); ++i) m->items[i].rc = kept[i];
+  return height;
 }
 
 void DrawMenuBarPart(Wnd* w, HDC dc, const RECT& bar) {

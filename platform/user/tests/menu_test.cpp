@@ -127,6 +127,25 @@ TEST_F(user_menu, KeyboardDrivesTheMenuToACommand) {
     }
 }
 
+// A click on a bar item opens its popup even after the frame was measured
+// again (a hit test lays the bar out to learn its height).
+TEST_F(user_menu, AClickOnTheBarOpensThePopup) {
+  SetFocus(h_);
+  POINT client{0, 0};
+  ClientToScreen(h_, &client);
+  RECT wr{};
+  GetWindowRect(h_, &wr);
+  const int x = wr.left + GetSystemMetrics(SM_CXFRAME) + 8;
+  const int y = client.y - GetSystemMetrics(SM_CYMENU) / 2;
+  // Measuring the frame (as every hit test does) must not move the items.
+  SendMessage(h_, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+  UserInjectMouse(x, y, WM_LBUTTONDOWN);
+  UserInjectMouse(x, y, WM_LBUTTONUP);
+  Keys({VK_DOWN, VK_RETURN});
+  Pump(3);
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{100}));
+}
+
 TEST_F(user_menu, MnemonicsAndGrayedItems) {
   SetFocus(h_);
   struct Case {
