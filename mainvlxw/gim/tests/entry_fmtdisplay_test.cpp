@@ -24,6 +24,12 @@
 
 namespace {
 
+// The display options are packed: a field is read by value, never bound to a reference.
+template <typename T>
+T Copy(T v) {
+  return v;
+}
+
 struct Guard {
   // A modal loop that nothing answers must fail the test, not hang it.
   Guard() { alarm(240); }
@@ -63,22 +69,22 @@ TEST(EntryFmtDisplay, TheDisplayMenuSetsTheSheetWindowsDisplay) {
   // ends it, Escape in a branch leaves the command.
   SCOPED_TRACE("Options Grid No");
   EXPECT_EQ(DisplayMenuWith({"O", "G", "N", "\\e"}), kFmtMenuAgain);
-  EXPECT_EQ(Options().gridFlags & kGridLines, 0);
+  EXPECT_EQ(Copy(Options().gridFlags) & kGridLines, 0);
 
   SCOPED_TRACE("Options Frame Ruler Inches");
   EXPECT_EQ(DisplayMenuWith({"O", "F", "R", "I", "\\e"}), kFmtMenuLeave);
-  EXPECT_EQ(Options().frameKind, kFrameRuler);
-  EXPECT_EQ(Options().frameType, kRulerInches);
+  EXPECT_EQ(Copy(Options().frameKind), kFrameRuler);
+  EXPECT_EQ(Copy(Options().frameType), kRulerInches);
 
   SCOPED_TRACE("Options Page-Breaks Show");
   EXPECT_EQ(DisplayMenuWith({"O", "P", "S", "\\e"}), kFmtMenuAgain);
-  EXPECT_NE(Options().gridFlags & kGridPageBreaks, 0);
+  EXPECT_NE(Copy(Options().gridFlags) & kGridPageBreaks, 0);
 
   SCOPED_TRACE("Zoom Small, then Zoom Manual 140");
   EXPECT_EQ(DisplayMenuWith({"Z", "S"}), 0);
-  EXPECT_EQ(Options().zoom, 87);
+  EXPECT_EQ(Copy(Options().zoom), 87);
   EXPECT_EQ(DisplayMenuWith({"Z", "M", "140", "\\n"}), 0);
-  EXPECT_EQ(Options().zoom, 140);
+  EXPECT_EQ(Copy(Options().zoom), 140);
 
   SCOPED_TRACE("Colors Text Red");
   EXPECT_EQ(DisplayMenuWith({"C", "T", "R", "\\e"}), kFmtMenuAgain);

@@ -41,6 +41,12 @@
 
 namespace {
 
+// The display options are packed: a field is read by value, never bound to a reference.
+template <typename T>
+T Copy(T v) {
+  return v;
+}
+
 using fmttest::g_shown;
 using fmttest::kRecordingUi;
 
@@ -274,9 +280,9 @@ TEST_F(FmtDisplay, TheFrameFollowsTheModeAndTheRulerStyles) {
   ASSERT_EQ(DisplayModeChoose(kFrameStandard), 0);
   EXPECT_EQ(DisplayModeChoose(1), 0);
   EXPECT_EQ(DisplayModeChoose(2), 0);
-  EXPECT_EQ(options().frameKind, kFrameStandard);
+  EXPECT_EQ(Copy(options().frameKind), kFrameStandard);
   EXPECT_EQ(DisplayModeChoose(kFrameNone), 0);
-  EXPECT_EQ(options().frameKind, kFrameNone);
+  EXPECT_EQ(Copy(options().frameKind), kFrameNone);
   struct Case {
     uint32_t style;
     uint16_t type;
@@ -285,20 +291,20 @@ TEST_F(FmtDisplay, TheFrameFollowsTheModeAndTheRulerStyles) {
     EXPECT_EQ(FrameStyleSet(c.style), 0) << c.style;
     uint16_t pair[2];
     RulerDivisions(c.type, pair);
-    EXPECT_EQ(options().frameKind, kFrameRuler) << c.style;
-    EXPECT_EQ(options().frameType, c.type) << c.style;
-    EXPECT_EQ(options().frameSize[0], pair[0]) << c.style;
-    EXPECT_EQ(options().frameSize[1], pair[1]) << c.style;
+    EXPECT_EQ(Copy(options().frameKind), kFrameRuler) << c.style;
+    EXPECT_EQ(Copy(options().frameType), c.type) << c.style;
+    EXPECT_EQ(Copy(options().frameSize[0]), pair[0]) << c.style;
+    EXPECT_EQ(Copy(options().frameSize[1]), pair[1]) << c.style;
   }
   EXPECT_EQ(FrameStyleSet(9), 0) << "no such style";
-  EXPECT_EQ(options().frameType, kRulerPoints);
+  EXPECT_EQ(Copy(options().frameType), kRulerPoints);
   EXPECT_EQ(FrameStyleSet(0), 0);
-  EXPECT_EQ(options().frameKind, 2);
+  EXPECT_EQ(Copy(options().frameKind), 2);
   UndoBeginCommand();
   ASSERT_EQ(DisplayModeSet(kFrameNone), 0);
-  EXPECT_EQ(options().frameKind, kFrameNone);
+  EXPECT_EQ(Copy(options().frameKind), kFrameNone);
   ASSERT_EQ(UndoPerform(), 0);
-  EXPECT_EQ(options().frameKind, 2);
+  EXPECT_EQ(Copy(options().frameKind), 2);
 }
 
 // The preset stores its percentage, a typed 20 is refused by the prompt,
@@ -309,21 +315,21 @@ TEST_F(FmtDisplay, ZoomPresetsAndTheTypedZoomAreUndone) {
   UndoBeginCommand();
   g_menuKeys = {item(1)};
   EXPECT_EQ(SpecialMenuDispatch(4), 0);
-  EXPECT_EQ(options().zoom, 87);
+  EXPECT_EQ(Copy(options().zoom), 87);
   ASSERT_EQ(UndoPerform(), 0);
-  EXPECT_EQ(options().zoom, 100);
+  EXPECT_EQ(Copy(options().zoom), 100);
   // Manual: 20 is refused with the tone and 130 taken.
   g_menuKeys = {item(5)};
   g_promptKeys = {'2'};
   g_typed = {"20", "130"};
   EXPECT_EQ(SpecialMenuDispatch(4), 0);
   EXPECT_EQ(g_beeps, 1);
-  EXPECT_EQ(options().zoom, 130);
+  EXPECT_EQ(Copy(options().zoom), 130);
   // Cancelling the prompt keeps the zoom and shows the menu again.
   g_menuKeys = {item(5), key::kEsc};
   g_promptKeys = {12, 12};
   EXPECT_EQ(SpecialMenuDispatch(4), kFmtMenuAgain);
-  EXPECT_EQ(options().zoom, 130);
+  EXPECT_EQ(Copy(options().zoom), 130);
 }
 
 // The colour targets: the sheet's display colour and the module's two
@@ -347,7 +353,7 @@ TEST_F(FmtDisplay, ColoursReachTheirTargetsReversedWhereAsked) {
   // The sheet's colour from the colour menu: White, reversed to 255.
   g_menuKeys = {item(1)};
   EXPECT_EQ(DisplayColourSet(0), 0);
-  EXPECT_EQ(options().gridColour, 255);
+  EXPECT_EQ(Copy(options().gridColour), 255);
   s.reverseColours = 0;
   UndoBeginCommand();
   g_menuKeys = {item(2)};
@@ -427,14 +433,14 @@ TEST_F(FmtDisplay, TheDisplayMenuLeadsToItsCommands) {
   ASSERT_EQ(GridLinesSet(1), 0);
   g_menuKeys = {'O', 'G', 'N', key::kEsc};
   EXPECT_EQ(DisplayMenuDispatch(1), kFmtMenuAgain) << "the display menu again, then Escape";
-  EXPECT_EQ(options().gridFlags & kGridLines, 0);
+  EXPECT_EQ(Copy(options().gridFlags) & kGridLines, 0);
   g_menuKeys = {'O', 'F', 'R', 'I', key::kEsc};
   EXPECT_EQ(DisplayMenuDispatch(1), kFmtMenuLeave);
-  EXPECT_EQ(options().frameKind, kFrameRuler);
-  EXPECT_EQ(options().frameType, kRulerInches);
+  EXPECT_EQ(Copy(options().frameKind), kFrameRuler);
+  EXPECT_EQ(Copy(options().frameType), kRulerInches);
   EXPECT_TRUE(g_menuKeys.empty());
   g_menuKeys = {'Z', item(4)};
   EXPECT_EQ(DisplayMenuDispatch(1), 0);
-  EXPECT_EQ(options().zoom, 150);
+  EXPECT_EQ(Copy(options().zoom), 150);
   EXPECT_EQ(DisplayMenuDispatch(8), kFmtMenuAgain);
 }
