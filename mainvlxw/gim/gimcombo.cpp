@@ -17,6 +17,7 @@
 #include "gim_internal.h"
 #include "gimcombo.h"
 #include "gimstatic.h"
+#include "ifstart.h"
 #include "itemblock.h"
 #include "mbcs.h"
 #include "wincontext.h"
@@ -314,21 +315,15 @@ void Unbind(DlgControl* c, ComboData* cd) {
 
 int32_t Register(HINSTANCE instance) {
   if (g_class.registered) return 0;
-  WNDCLASS wc{};
-  if (!GetClassInfo(0, "combobox", &wc)) {
+  int baseExtra = 0;
+  const WNDPROC system =
+      WindowClassDerive(kGimcomboClass, "combobox", instance, kExtraBytes, &baseExtra, ComboWindowProc, 0);
+  if (system == nullptr) {
     SetErrorMessage(kMsgNoWindow, nullptr);
     return kRegisterFailed;
   }
-  g_class.systemProc = wc.lpfnWndProc;
-  g_class.elementIndex = wc.cbWndExtra;
-  wc.cbWndExtra += kExtraBytes;
-  wc.lpfnWndProc = ComboWindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = kGimcomboClass;
-  if (!RegisterClass(&wc)) {
-    SetErrorMessage(kMsgNoWindow, nullptr);
-    return kRegisterFailed;
-  }
+  g_class.systemProc = system;
+  g_class.elementIndex = baseExtra;
   g_class.registered = true;
   return 0;
 }

@@ -24,9 +24,9 @@ VLX_STANDIN(view) void PointerBoxesErase() {}
 VLX_STANDIN(view) void PointerDisplayRestore() {}
 VLX_STANDIN(view) void PaneRepaintNow() {}
 
-// Without the multi-range selection no range is held: only the pointer shows.
 #include "cellpaint.h"
-// Without the multi-range selection there are no marks to clear.
+// The multi-range selection keeps no marks apart from its ranges, which
+// their own routines clear: there are none to clear here.
 VLX_STANDIN(view) void SelectionMarksClear() {}
 // Not built yet: no pending painter, no redisplay.
 VLX_STANDIN(view) void DisplayPendingPaint() {}
